@@ -1,0 +1,33 @@
+// The global build state one run shares between its steps.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace keldan {
+
+struct MachineFacts;  // sysinfo/machine_facts.h
+
+struct BuildState {
+  bool UPlusHidden = false;  // ISO target with U+ support, hidden (high-end) variant
+  bool UPlusPlain = false;   // ISO target with U+ support, not hidden
+  int ModeNt6x = 0;          // 0 undecided, 7 external, 6 all built in
+  std::atomic<bool> WorkerDone{false};
+  std::string WorkerCommand;
+  std::string AxpeDir;       // WorkRoot + "MYCD\AXPE\" from start-up
+  bool UdReady = false;      // run-local: the UD target passed its in-use test
+
+  // Core checks: sizes in bytes (64-bit) and the volume's free bytes.
+  bool CoreSizesKnown = false;
+  uint64_t Size03pe = 0, SizeNt6x = 0, SizeMycd = 0, FreeBytes = 0;
+
+  // Machine report and estimates.
+  bool ProcessorKnown = false;   // MHz, n, feature text and factor gathered
+  int Mhz = 0;
+  unsigned ProcessorCount = 0;
+  std::string FeatureText;       // trimmed
+  double ProcessorFactor = 0.0;
+  int CaptureSeconds = 0;
+};
+
+}  // namespace keldan

@@ -1,0 +1,73 @@
+// The main window TQIMPE_center: its model, the start-up checks (FormCreate), the exit item,
+// the close (FormClose) and the services every build step reaches through it.
+//
+// Closing runs the close-time restore and then ends the run by throwing EndOfRun, which only the
+// top of the front end catches; nothing after a close runs. It does not run a build: that is
+// Button1Click in pipeline/.
+#pragma once
+#include <string>
+
+#include "app/build_state.h"
+#include "app/front_end.h"
+#include "app/window_model.h"
+#include "support/process_runner.h"
+#include "support/step_ui.h"
+#include "support/toolstore.h"
+
+namespace keldan {
+
+// Thrown by close(); caught only at the top of the front end.
+struct EndOfRun {
+  int exitCode;  // 1 for an abort path or error, 0 for the exit item
+};
+
+class MainForm : public StepUi {
+ public:
+  // programPath: the executable's full path, Windows form (the workspace root is its folder).
+  MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath);
+
+  WindowModel& window() { return window_; }
+  const WindowModel& window() const { return window_; }
+  FrontEnd& frontEnd() { return frontEnd_; }
+  const ToolStore& tools() const { return tools_; }
+  const ProcessRunner& runner() const { return runner_; }
+  BuildState& state() { return state_; }
+
+  // WorkRoot: the short form of the program's folder with a trailing backslash; "" when the
+  // short form cannot be had. Computed afresh on each call.
+  std::string workRoot() const;
+  std::string longProgramFolder() const;  // long form, trailing backslash
+
+  void FormCreate();         // the start-up checks; closes on a failed check
+  void RadioButton4Click();  // the exit item: close
+
+  // StepUi
+  void setLabel(const std::string& text) override;
+  void showProgressBar(bool visible) override;
+  void pumpMessages() override;
+  void message(const std::string& text) override;
+  bool ask(const std::string& caption, const std::string& text, unsigned style) override;
+  void note(const std::string& text) override;
+  [[noreturn]] void close() override;  // FormClose: restoreAndClean, then EndOfRun
+  [[noreturn]] void fail(const std::string& text) override;
+
+  // Unpacks a catalogue row or fails (message and close): the build steps' way to place a tool.
+  void unpackOrFail(const std::string& name, const std::string& target);
+
+  // Leaves the message loop at the end of a build (no restore).
+  void endRun();
+
+  // The exit code the close will report: 0 for the exit item, 1 otherwise.
+  void setCloseExitCode(int code) { closeExitCode_ = code; }
+
+ private:
+  FrontEnd& frontEnd_;
+  ToolStore tools_;
+  ProcessRunner runner_;
+  std::string programPath_;
+  WindowModel window_;
+  BuildState state_;
+  int closeExitCode_ = 1;
+};
+
+}  // namespace keldan

@@ -1,0 +1,30 @@
+// The close-time restore: puts back what the build steps set aside and removes the scratch folder.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace keldan {
+
+class ProcessRunner;
+
+// Steps 1-5 of the restore: the multi-core undo, the parked trees, BOOTMGR back into MYCD\AXPE,
+// the boot-partition driver files, and the parked start-up scripts (N_TV03pe.INI, NTV03pe.INI,
+// PECMD.INI). Every step tolerates missing files. Also used by the scratch-folder reset at the
+// start of a build, before the old folder is removed.
+void restoreParked(const std::string& workRoot, bool uplusHidden);
+
+// Names (relative to the scratch folder) of entries that are still the only copy of a workspace
+// file after restoreParked; empty when the scratch folder may go.
+std::vector<std::string> strandedBackups(const std::string& workRoot);
+
+struct RestoreResult {
+  bool scratchRemoved;                 // the removal was started
+  std::vector<std::string> kept;       // stranded backups that kept the folder
+};
+
+// restoreParked, then the removal of the scratch folder unless a backup there is still the only
+// copy of a workspace file (then the folder stays and the result says which).
+RestoreResult restoreAndClean(const std::string& workRoot, bool uplusHidden,
+                              const ProcessRunner& runner);
+
+}  // namespace keldan

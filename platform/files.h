@@ -1,0 +1,53 @@
+// Files and folders addressed by Windows-form paths (see paths.h).
+//
+// High-level operations with the Windows semantics the program relies on: the shell move, the
+// plain move that never replaces, copy without overwrite, attributes, whole-tree size and removal.
+// Every call reports success as a value and never throws.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace keldan::platform {
+
+// Attribute bits, as Windows numbers them.
+constexpr uint32_t kAttrReadOnly = 0x1;
+constexpr uint32_t kAttrHidden = 0x2;
+constexpr uint32_t kAttrSystem = 0x4;
+constexpr uint32_t kAttrNormal = 0x80;
+
+bool fileExists(const std::string& path);    // a file; a folder does not count
+bool folderExists(const std::string& path);  // a folder; a file does not count
+bool pathExists(const std::string& path);    // either
+
+bool deleteFile(const std::string& path);    // a file only; fails on a read-only file, as on Windows
+bool createFolders(const std::string& path); // with all missing parents; true when it exists afterwards
+bool removeFolderTree(const std::string& path);  // the folder and everything below; true when gone
+
+// CopyFile with "fail if exists": false when the target exists or the copy fails.
+bool copyFileNoOverwrite(const std::string& source, const std::string& target);
+
+// MoveFile: renames a file or folder; never replaces an existing target.
+bool moveFilePlain(const std::string& source, const std::string& target);
+
+// The shell's move operation (SHFileOperation, FO_MOVE, silent, no confirmations): 0 on success,
+// non-zero otherwise. The source must exist. When the target names an existing folder the source
+// moves into it under its own name, and a folder arriving on a same-named folder merges into it,
+// replacing files. Otherwise the target (with or without a trailing "\") is the new full name and
+// missing parent folders are created. Within one file system this is a rename; across file
+// systems a copy followed by a delete. No length limit.
+int shellMoveOperation(const std::string& source, const std::string& target);
+
+// Whole contents of a file as bytes; false when it cannot be read.
+bool readFileBytes(const std::string& path, std::string& bytes);
+// Creates or replaces a file with the bytes; `executable` marks a program on hosts that need it.
+bool writeFileBytes(const std::string& path, const std::string& bytes, bool executable = false);
+
+// Attributes: read-only maps to the write bits; hidden and system live in the extended attribute
+// user.DOSATTRIB where the file system supports it. getAttributes gives 0 for a missing path.
+uint32_t getAttributes(const std::string& path);
+bool setAttributes(const std::string& path, uint32_t attributes);
+
+// Total size in bytes of all files below a folder, at any depth (0 for a missing folder).
+uint64_t folderTreeSize(const std::string& path);
+
+}  // namespace keldan::platform

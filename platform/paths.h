@@ -1,0 +1,38 @@
+// Windows-form path strings on the host machine.
+//
+// The core keeps every path as the Windows program would ("Z:\srv\pekit\QIMPETEMP\imagex.exe"),
+// because those strings appear in command lines, messages and script lines. This service maps
+// them to the host and back, finds the program's own location and gives the short form.
+// It does not touch file contents; see files.h for that.
+#pragma once
+#include <string>
+
+namespace keldan::platform {
+
+// Host path of a Windows-form path. On POSIX the host root is drive Z: ("Z:\a\b" is "/a/b"),
+// both "\" and "/" separate, "." and ".." are folded lexically, and each component is looked up
+// exactly first and then ignoring ASCII case; components that do not exist keep the caller's
+// spelling. A relative path is taken against the current folder. A path already in host form
+// ("/a/b") is accepted as it is (and resolved the same way). Another drive letter gives "".
+std::string hostPath(const std::string& path);
+
+// Windows form of a host path: "/a/b" gives "Z:\a\b".
+std::string windowsPath(const std::string& hostPath);
+
+// The short (8.3) form of an existing path, Windows form, keeping a trailing backslash when the
+// argument has one. Linux has no 8.3 names: the short form is the path itself when it contains
+// nothing that would break the fixed command lines (no blank, '"', control character, '%', '^',
+// '&', '|', '<', '>'); otherwise, or when the path does not exist, the result is "".
+std::string shortPathName(const std::string& path);
+
+// The long form (the path as the user sees it), Windows form; "" when it does not exist.
+std::string longPathName(const std::string& path);
+
+// Full path of the running executable, Windows form.
+std::string executablePath();
+
+// The process's current folder, Windows form, without a trailing backslash.
+std::string currentFolder();
+bool setCurrentFolder(const std::string& path);
+
+}  // namespace keldan::platform

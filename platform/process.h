@@ -1,0 +1,29 @@
+// Starting other programs from a Windows-style command line.
+//
+// A command line is split by the Microsoft C runtime rules. The program is a Windows-form path,
+// or a bare name looked up in the program's own folder, the current folder, then PATH, ignoring
+// ASCII case. "cmd /c ..." is interpreted here (in a child process): `RD /S /Q "dir"` (the name
+// may end in "\") and `program args >"file"` (standard output to a file); anything else exits 1
+// with a message on standard error.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace keldan::platform {
+
+// Show-window values the callers pass (kept for the Windows build; ignored on POSIX).
+constexpr int kShowHidden = 0;
+constexpr int kShowNormal = 1;
+
+// Runs the command line and waits without a time limit: the exit code, or -1 when the process
+// cannot be started. A command line of any length runs whole.
+int runAndWait(const std::string& commandLine, int show);
+
+// Starts the command line without waiting; the child is detached and outlives this program.
+// False when it cannot be started.
+bool startDetached(const std::string& commandLine, int show);
+
+// The argument vector of a command line by the Microsoft C runtime rules (argv[0] included).
+std::vector<std::string> splitCommandLine(const std::string& commandLine);
+
+}  // namespace keldan::platform

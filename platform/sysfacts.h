@@ -1,0 +1,49 @@
+// Facts about the machine: processors, memory, the host system and the processor's own
+// identification and time-stamp counter.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace keldan::platform {
+
+struct CpuidRegisters {
+  uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
+};
+
+struct MemoryFigures {  // byte counts are 64-bit
+  uint32_t loadPercent = 0;
+  uint64_t totalPhysical = 0, availablePhysical = 0;
+  uint64_t totalPageFile = 0, availablePageFile = 0;
+  uint64_t totalVirtual = 0, availableVirtual = 0;
+};
+
+unsigned processorCount();
+MemoryFigures memoryFigures();
+
+// True on a 64-bit host (the kernel's machine name on POSIX).
+bool is64BitHost();
+
+// Display name of the running system: on POSIX the PRETTY_NAME of /etc/os-release.
+std::string hostSystemName();
+
+// The processor identification instruction for a leaf and sub-leaf; all zero where there is none.
+CpuidRegisters cpuid(uint32_t leaf, uint32_t subleaf = 0);
+// The time-stamp counter; 0 where there is none.
+uint64_t readTimeStampCounter();
+
+// Raises the process and the calling thread to the highest priority the host allows, and puts
+// both back when the object goes away (thread first, then process).
+class PriorityBoost {
+ public:
+  PriorityBoost();
+  ~PriorityBoost();
+  PriorityBoost(const PriorityBoost&) = delete;
+  PriorityBoost& operator=(const PriorityBoost&) = delete;
+
+ private:
+  int savedProcess_ = 0;
+  int savedThread_ = 0;
+  bool changed_ = false;
+};
+
+}  // namespace keldan::platform

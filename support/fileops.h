@@ -1,0 +1,34 @@
+// The file helpers every build step uses to change the workspace.
+//
+// Moves, not copies, are the rule: a build parks files in the scratch folder and later moves
+// them back. Each helper reports success as a value; none shows a message or throws.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+// The shell move: true when the operation succeeded (rules in platform/files.h). No length limit.
+bool shellMove(const std::string& source, const std::string& target);
+
+// Shell move to newPrefix + the characters of source after its first cutLength characters.
+bool shellMoveRebased(const std::string& source, const std::string& newPrefix, size_t cutLength);
+
+// Deletes a file named target if there is one (a failed delete is ignored), then renames source
+// to target with the plain move that never replaces. True when the rename succeeded.
+bool moveReplacing(const std::string& source, const std::string& target);
+
+// Sets the attributes of an existing file; false for a missing path or a folder.
+bool setAttrIfExists(const std::string& path, uint32_t attributes);
+
+// Deletes an old path+".bak" (attributes reset first) and moves the file, if any, to it.
+// True when both steps that applied succeeded; both steps run even when the first failed.
+bool backupToBak(const std::string& path);
+
+// The known ISO output names, in the order of the in-use test.
+extern const char* const kKnownIsoOutputs[8];
+
+// backupToBak for each known ISO output in workRoot; the first name whose backup failed, or ""
+// when all eight succeeded.
+std::string backupIsoOutputs(const std::string& workRoot);
+
+}  // namespace keldan
