@@ -31,6 +31,9 @@ std::string longPathName(const std::string& path);
 // Full path of the running executable, Windows form.
 std::string executablePath();
 
+// The Windows folder (GetWindowsDirectory), upper-cased; "" on a host that has none.
+std::string windowsFolder();
+
 // The process's current folder, Windows form, without a trailing backslash.
 std::string currentFolder();
 bool setCurrentFolder(const std::string& path);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian, as root) and builds keldan into build/.
+# Sourced or run by demo.sh and test.sh; does nothing else.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake pkg-config ninja-build
+  zlib1g-dev libwim-dev wimtools libisofs-dev libacl1-dev xorriso
+  libgtest-dev libgmock-dev
+  qt6-base-dev fonts-wqy-microhei xvfb xauth
+  nasm gcc-mingw-w64-i686 g++-mingw-w64-i686
+  qemu-system-x86 libhivex-bin
+  attr file
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"
