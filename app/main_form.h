@@ -6,6 +6,7 @@
 // Button1Click in pipeline/.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/build_state.h"
 #include "app/front_end.h"
@@ -61,6 +62,12 @@ class MainForm : public StepUi {
   void setCloseExitCode(int code) { closeExitCode_ = code; }
 
  private:
+  [[noreturn]] void closeWithMessage(const std::string& text);
+  void setBootFileAttributes();
+  void setHints();
+  void applyEnablingRules();
+  void reportKeptScratchFolder(const std::vector<std::string>& kept);
+
   FrontEnd& frontEnd_;
   ToolStore tools_;
   ProcessRunner runner_;

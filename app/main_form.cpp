@@ -1,0 +1,181 @@
+// MainForm: the window's services for the build steps, the start-up checks (FormCreate), the
+// exit item and the close (FormClose). The build itself is Button1Click in pipeline/.
+#include "app/main_form.h"
+
+#include "app/restore.h"
+#include "app/startup_checks.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/volume.h"
+#include "support/fileops.h"
+
+namespace keldan {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+constexpr uint32_t kBootFileAttributes =
+    platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem;
+
+// Boot files of MYCD\AXPE set after NTD.COM, in this order, with their attributes.
+struct BootFileAttribute {
+  const char* name;
+  uint32_t attributes;
+};
+const BootFileAttribute kBootFileAttributeList[] = {
+    {"N6X", kBootFileAttributes},          {"BCD", kBootFileAttributes},
+    {"VBE\\MENU.LST", kBootFileAttributes}, {"NTVPE", kBootFileAttributes},
+    {"PXEWIM.0", kBootFileAttributes},     {"PXE_WIM.BIN", kBootFileAttributes},
+    {"SETUPLDR.BIN", kBootFileAttributes}, {"SETUPLDR.NTV", kBootFileAttributes},
+    {"WM03", kBootFileAttributes},         {"BOOTMGR", kBootFileAttributes},
+    {"BOOTFIX.BIN", platform::kAttrNormal}, {"FILE\\DIRER.BIN", kBootFileAttributes},
+};
+
+StartupFacts gatherStartupFacts(const std::string& axpe) {
+  using platform::fileExists;
+  using platform::folderExists;
+  StartupFacts f;
+  f.morvantExe = fileExists(axpe + "MORVANT.EXE");
+  f.ntdCom = fileExists(axpe + "NTD.COM");
+  f.bootmgr = fileExists(axpe + "BOOTMGR");
+  f.bcd = fileExists(axpe + "BCD");
+  f.imgsFolder = folderExists(axpe + "IMGS");
+  f.vbeFolder = folderExists(axpe + "VBE");
+  f.setupldrBin = fileExists(axpe + "SETUPLDR.BIN");
+  f.ovnUdInCurrentFolder = fileExists("OVN_UD.exe");
+  f.menuLst = fileExists(axpe + "VBE\\MENU.LST");
+  f.digselectLst = fileExists(axpe + "VBE\\DIGSELECT.LST4UD");
+  f.nt6Script = fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI");
+  f.nt6Peload = fileExists(axpe + "NT6X\\PELOAD");
+  f.nt6Folder = folderExists(axpe + "..\\..\\NT6XCORE");
+  return f;
+}
+
+}  // namespace
+
+MainForm::MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath)
+    : frontEnd_(frontEnd), tools_(std::move(tools)), programPath_(std::move(programPath)) {
+  runner_.setObserver([this](const ProcessRecord& record) { frontEnd_.processStarted(record); });
+}
+
+std::string MainForm::workRoot() const {
+  return platform::shortPathName(folderOf(programPath_));
+}
+
+std::string MainForm::longProgramFolder() const {
+  std::string folder = platform::longPathName(folderOf(programPath_));
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+void MainForm::FormCreate() {
+  // The thread locale (2052) is a Windows matter; the POSIX build has none to set.
+  state_.AxpeDir = workRoot() + "MYCD\\AXPE\\";
+  const std::string& axpe = state_.AxpeDir;
+
+  const std::string pathMessage = pathCheckMessage(axpe);
+  if (!pathMessage.empty()) closeWithMessage(pathMessage);
+
+  const std::string root = axpe.substr(0, 3);
+  std::string fsName;
+  const bool queryOk = platform::volumeFsName(root, fsName);
+  const std::string volumeMessage = volumeCheckMessage(root, queryOk, fsName);
+  if (!volumeMessage.empty()) closeWithMessage(volumeMessage);
+
+  if (nt6CoreFilesLost(platform::fileExists(axpe + "NT6X\\PELOAD"),
+                       platform::fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\pecmd.ini")))
+    closeWithMessage(kCoreFilesMessage);
+
+  setBootFileAttributes();
+  setHints();
+  applyEnablingRules();
+}
+
+void MainForm::closeWithMessage(const std::string& text) {
+  message(text);
+  close();
+}
+
+void MainForm::setBootFileAttributes() {
+  const std::string& axpe = state_.AxpeDir;
+  if (!setAttrIfExists(axpe + "NTD.COM", kBootFileAttributes)) closeWithMessage(kCoreFilesMessage);
+  for (const BootFileAttribute& entry : kBootFileAttributeList)
+    setAttrIfExists(axpe + entry.name, entry.attributes);
+}
+
+void MainForm::setHints() {
+  // The window keeps each hint on screen for WindowModel::kHintHidePauseMs (5000 ms).
+  window_.setHint("RadioButton1", kIsoHint);
+  window_.setHint("Button1", kButton1Hint);
+  window_.setHint("RadioButton3", kDiskHint);
+  window_.setHint("RadioButton6", udHint(platform::folderExists(state_.AxpeDir + "..\\..\\8PE_EFI")));
+  window_.setHint("RadioButton2", kIsoHint);
+}
+
+void MainForm::applyEnablingRules() {
+  const StartupItems items = decideStartupItems(gatherStartupFacts(state_.AxpeDir));
+  if (items.keyFilesMissing) closeWithMessage(kKeyFilesMissingMessage);
+  // In the order of the rules, so that the recorded changes follow the window's own.
+  window_.setEnabled("RadioButton3", true);
+  window_.setEnabled("RadioButton2", true);
+  window_.setChecked("RadioButton2", true);
+  if (items.rb1) {
+    window_.setEnabled("RadioButton1", true);
+    window_.setChecked("RadioButton1", true);
+  }
+  if (items.rb5) {
+    window_.setEnabled("RadioButton5", true);
+    window_.setChecked("RadioButton5", true);
+  }
+  if (items.rb6) window_.setEnabled("RadioButton6", true);
+}
+
+void MainForm::RadioButton4Click() {
+  setCloseExitCode(0);
+  close();
+}
+
+void MainForm::setLabel(const std::string& text) { window_.setCaption("Label1", text); }
+void MainForm::showProgressBar(bool visible) { window_.setVisible("ProgressBar1", visible); }
+void MainForm::pumpMessages() { frontEnd_.pumpMessages(); }
+
+void MainForm::message(const std::string& text) {
+  frontEnd_.message(WindowModel::kApplicationTitle, text);
+}
+
+bool MainForm::ask(const std::string& caption, const std::string& text, unsigned style) {
+  return frontEnd_.question(caption, text, style);
+}
+
+void MainForm::note(const std::string& text) { frontEnd_.note(text); }
+
+void MainForm::close() {
+  const RestoreResult result = restoreAndClean(workRoot(), state_.UPlusHidden, runner_);
+  if (!result.kept.empty()) reportKeptScratchFolder(result.kept);
+  frontEnd_.closed();
+  throw EndOfRun{closeExitCode_};
+}
+
+void MainForm::reportKeptScratchFolder(const std::vector<std::string>& kept) {
+  std::string list;
+  for (const std::string& name : kept) list += "\r      QIMPETEMP\\" + name;
+  note("scratch folder kept: " + std::to_string(kept.size()) + " backup(s) could not be put back");
+  message("以下文件未能还原，已保留临时文件夹QIMPETEMP，请手动处理：\r" + list);
+}
+
+void MainForm::fail(const std::string& text) {
+  frontEnd_.error(text);
+  close();
+}
+
+void MainForm::unpackOrFail(const std::string& name, const std::string& target) {
+  if (!tools_.unpackResource(name, target)) fail("无法释放" + name + "到" + target);
+}
+
+void MainForm::endRun() { frontEnd_.endLoop(); }
+
+}  // namespace keldan

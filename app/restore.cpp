@@ -1,0 +1,119 @@
+// The close-time restore: moves back what the build steps parked in QIMPETEMP, in a fixed order,
+// and removes the scratch folder unless a backup there is still the only copy of a workspace file.
+// It reports nothing itself; the caller (the main window) tells the user about a kept folder.
+#include "app/restore.h"
+
+#include "platform/files.h"
+#include "support/fileops.h"
+#include "support/process_runner.h"
+
+namespace keldan {
+
+namespace {
+
+using platform::fileExists;
+using platform::folderExists;
+
+// Step 1: the multi-core undo of the 2003 PE.
+void undoMultiCore(const std::string& w) {
+  if (!folderExists(w + "03PEMUC") || !fileExists(w + "QIMPETEMP\\TXTSETUPone")) return;
+  // A chain that stops at its first failed move.
+  if (shellMove(w + "QIMPETEMP\\TXTSETUPone", w + "03PECORE\\wxpe\\TXTSETUP.SIF") &&
+      shellMove(w + "mycd\\axpe\\PXE_WIM.BIN", w + "03PEMUC") &&
+      shellMove(w + "mycd\\axpe\\SETUPLDR.BIN", w + "03PEMUC")) {
+    shellMove(w + "QIMPETEMP\\PXE_WIMone", w + "mycd\\axpe\\PXE_WIM.BIN");
+    shellMove(w + "QIMPETEMP\\SETUPLDRone", w + "mycd\\axpe\\SETUPLDR.BIN");
+  }
+  static const char* const kMultiCoreFiles[] = {
+      "HALAPIC.DLL", "HALMACPI.DLL", "HALMPS.DLL", "NTKRNLMP.EXE", "drivers\\PROCESSR.SYS"};
+  for (const char* name : kMultiCoreFiles)
+    shellMove(w + "03PECORE\\wxpe\\SYSTEM32\\" + name, w + "03PEMUC");
+}
+
+// Step 2: the parked trees merge back into the live ones.
+void restoreParkedTrees(const std::string& w) {
+  for (const char* tree : {"MYCD", "03PECORE", "NT6XCORE"})
+    if (folderExists(w + "QIMPETEMP\\" + tree)) shellMove(w + "QIMPETEMP\\" + tree, w);
+}
+
+// The start-up scripts parked while their generated forms were captured replace those forms.
+struct ParkedScript {
+  const char* parked;  // in QIMPETEMP
+  const char* home;    // relative to WorkRoot
+};
+const ParkedScript kParkedScripts[] = {
+    {"N_TV03pe.INI", "03PECORE\\WXPE\\SYSTEM32\\PECMD.INI"},
+    {"NTV03pe.INI", "03PECORE\\SYSTEM32\\PECMD.INI"},
+    {"PECMD.INI", "NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI"},
+};
+
+void restoreParkedScripts(const std::string& w) {
+  for (const ParkedScript& s : kParkedScripts) {
+    const std::string parked = w + "QIMPETEMP\\" + s.parked;
+    if (!fileExists(parked)) continue;
+    platform::deleteFile(w + s.home);
+    shellMove(parked, w + s.home);
+  }
+}
+
+// Step 4: the hidden-U+ copies of the NT6 boot-partition driver leave the 2003 PE.
+void removeHiddenUplusCopies(const std::string& w) {
+  setAttrIfExists(w + "MYCD\\BOOTMGR", platform::kAttrNormal);
+  for (const char* name : {"03PECORE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\SYSTEM32\\BOOTPART.EXE",
+                           "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
+                           "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"})
+    if (fileExists(w + name)) platform::deleteFile(w + name);
+}
+
+// Step 5: the boot-partition driver files parked before the 2003 PE capture go back. Without an
+// NT6 tree the driver is also copied into SYSTEM32 (as the capture's own restore does). With an
+// NT6 tree only files that were really parked go back, each with its SYSTEM32 copy, so that an
+// untouched workspace stays unchanged.
+void restoreBootPart(const std::string& w) {
+  const std::string sys = w + "03PECORE\\WXPE\\SYSTEM32";
+  const bool hasNt6 = folderExists(w + "NT6XCORE");
+  bool restored[2] = {false, false};
+  const char* const names[2] = {"BOOTPART.EXE", "BOOTPART.SYS"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string parked = w + "QIMPETEMP\\" + names[i];
+    if (hasNt6 && !fileExists(parked)) continue;
+    restored[i] = shellMove(parked, sys);
+  }
+  if (!folderExists(w + "03PECORE\\SYSTEM32")) return;
+  for (int i = 0; i < 2; ++i) {
+    if (hasNt6 && !restored[i]) continue;
+    platform::copyFileNoOverwrite(sys + "\\" + names[i], w + "03PECORE\\SYSTEM32\\" + names[i]);
+  }
+}
+
+}  // namespace
+
+void restoreParked(const std::string& w, bool uplusHidden) {
+  undoMultiCore(w);
+  restoreParkedTrees(w);
+  restoreParkedScripts(w);
+  shellMove(w + "MYCD\\BOOTMGR", w + "MYCD\\AXPE");
+  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS")) removeHiddenUplusCopies(w);
+  if (!uplusHidden) restoreBootPart(w);
+}
+
+std::vector<std::string> strandedBackups(const std::string& w) {
+  static const char* const kBackups[] = {
+      "TXTSETUPone", "PXE_WIMone", "SETUPLDRone", "BOOTPART.EXE", "BOOTPART.SYS",
+      "N_TV03pe.INI", "NTV03pe.INI", "PECMD.INI", "MYCD", "03PECORE", "NT6XCORE"};
+  std::vector<std::string> kept;
+  for (const char* name : kBackups)
+    if (platform::pathExists(w + "QIMPETEMP\\" + name)) kept.push_back(name);
+  return kept;
+}
+
+RestoreResult restoreAndClean(const std::string& w, bool uplusHidden, const ProcessRunner& runner) {
+  restoreParked(w, uplusHidden);
+  RestoreResult result{false, strandedBackups(w)};
+  if (!result.kept.empty()) return result;
+  runner.startWithoutWaiting("cmd /c RD /S /Q \"" + w + "QIMPETEMP\"", 0);
+  result.scratchRemoved = true;
+  return result;
+}
+
+}  // namespace keldan

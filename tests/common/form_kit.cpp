@@ -1,0 +1,17 @@
+// MainForm factory for tests, with an empty tool store by default.
+#include "tests/common/form_kit.h"
+
+#include <optional>
+
+namespace keldan::testkit {
+
+ToolStore emptyToolStore() {
+  return ToolStore([](const std::string&) { return std::optional<std::string>(); }, "");
+}
+
+std::unique_ptr<MainForm> makeForm(FrontEnd& frontEnd, const TempWorkspace& ws, ToolStore tools,
+                                   const std::string& exeName) {
+  return std::make_unique<MainForm>(frontEnd, std::move(tools), ws.winPath(exeName));
+}
+
+}  // namespace keldan::testkit
