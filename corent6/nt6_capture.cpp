@@ -1,0 +1,86 @@
+// The NT6 capture step: imagex choice, estimate and report, the capture, the restores.
+#include "corent6/nt6_capture.h"
+
+#include <string>
+
+#include "app/main_form.h"
+#include "corent6/nt6_capture_plan.h"
+#include "corent6/nt6_restore.h"
+#include "platform/files.h"
+#include "platform/thread.h"
+#include "support/fileops.h"
+#include "support/wait_loops.h"
+#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/capture_estimate.h"
+
+namespace keldan {
+
+namespace {
+
+// Places the imagex 6.2 build, replacing the 2003 PE's build; the speed constant of the estimate.
+int placeImagex(MainForm& form, const std::string& root) {
+  const std::string imagex = root + R"(QIMPETEMP\imagex.exe)";
+  if (platform::fileExists(imagex)) platform::deleteFile(imagex);
+  const Nt6Imagex choice = nt6ImagexFor(WindowsSysVersion::is64BitWindows());
+  unpackOrRestore(form, choice.resource, imagex);
+  return choice.speedConstant;
+}
+
+// The report lines and the estimate; adjusts ProcessorFactor for the cores.
+void reportEstimate(MainForm& form, const std::string& root, int speedConstant,
+                    const ProcessorGatherer& ensureProcessor) {
+  BuildState& s = form.state();
+  if (!s.ProcessorKnown && ensureProcessor) ensureProcessor(form);
+  const uint64_t size =
+      s.CoreSizesKnown ? s.SizeNt6x : platform::folderTreeSize(root + "NT6XCORE");
+  s.ProcessorFactor = sysinfo::adjustFactorForCores(s.ProcessorFactor, s.ProcessorCount);
+
+  WindowModel& w = form.window();
+  w.memoClear();
+  for (const std::string& line : sysinfo::nt6ReportLines(s.FeatureText, size)) w.memoAdd(line);
+  s.CaptureSeconds = sysinfo::captureSecondsNt6(size, speedConstant, s.ProcessorFactor, s.Mhz);
+  w.memoAdd(sysinfo::estimateLineNt6(s.CaptureSeconds));
+  w.memoAdd(kNt6StartLine);
+}
+
+WaitSink windowSink(MainForm& form) {
+  WindowModel& w = form.window();
+  WaitSink sink;
+  sink.position = [&w] { return w.progress(); };
+  sink.setPosition = [&w](int p) { w.setProgress(p); };
+  sink.replaceLastLine = [&w](const std::string& line) { w.memoReplaceLast(line); };
+  sink.pumpMessages = [&form] { form.pumpMessages(); };
+  sink.sleep = [](unsigned ms) { platform::sleepMilliseconds(ms); };
+  return sink;
+}
+
+// A capture counts only when it left a file that starts like a WIM image.
+bool capturedImageIsValid(const std::string& wim) {
+  std::string bytes;
+  return platform::readFileBytes(wim, bytes) && looksLikeWim(bytes);
+}
+
+}  // namespace
+
+void captureNt6x(MainForm& form, const ProcessorGatherer& ensureProcessor) {
+  const std::string root = form.workRoot();
+  BuildState& s = form.state();
+  const int speedConstant = placeImagex(form, root);
+
+  s.WorkerDone.store(false, std::memory_order_release);
+  form.showProgressBar(true);
+  form.window().setProgress(0);
+  reportEstimate(form, root, speedConstant, ensureProcessor);
+
+  const std::string wim = s.AxpeDir + R"(NT6X\NT6X.WIM)";
+  if (platform::fileExists(wim)) platform::deleteFile(wim);
+  s.WorkerCommand = nt6CaptureCommand(root, s.AxpeDir);
+  startWorkerCommand(form.runner(), s.WorkerCommand, s.WorkerDone);
+  captureWait(s.WorkerDone, s.CaptureSeconds, kNt6ElapsedPrefix, SettlePause::AfterNt6x,
+              windowSink(form));
+
+  restoreAfterNt6Capture(root);
+  if (!capturedImageIsValid(wim)) form.fail(nt6NoImageText());
+}
+
+}  // namespace keldan

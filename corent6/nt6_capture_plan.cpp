@@ -1,0 +1,27 @@
+// The fixed pieces of the NT6 capture.
+#include "corent6/nt6_capture_plan.h"
+
+namespace keldan {
+
+const char* const kNt6ElapsedPrefix = "捕获NT6XCORE已用时 ";
+const char* const kNt6StartLine = "即将开始捕获NT6XCORE......";
+
+Nt6Imagex nt6ImagexFor(bool is64BitWindows) {
+  return is64BitWindows ? Nt6Imagex{"magexx64", 115} : Nt6Imagex{"magex62", 100};
+}
+
+std::string nt6CaptureCommand(const std::string& workRoot, const std::string& axpeDir) {
+  return "\"" + workRoot + R"(QIMPETEMP\imagex.exe" /capture ")" + workRoot + R"(NT6XCORE" ")" +
+         axpeDir + R"(NT6X\NT6X.WIM" "QIMNT6XPE" /boot /compress maximum)";
+}
+
+bool looksLikeWim(const std::string& head) {
+  static const std::string kMagic("MSWIM\0\0\0", 8);
+  return head.compare(0, kMagic.size(), kMagic) == 0;
+}
+
+std::string nt6NoImageText() {
+  return R"(捕获NT6XCORE失败：未能生成有效的MYCD\AXPE\NT6X\NT6X.WIM,程序不能继续！)";
+}
+
+}  // namespace keldan

@@ -1,0 +1,29 @@
+// The fixed pieces of the NT6 capture: which imagex build runs, the command line, and the test
+// that a capture left a usable image.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+// The imagex 6.2 build for the host and the speed constant of its estimate.
+struct Nt6Imagex {
+  const char* resource;  // "magexx64" on 64-bit Windows, "magex62" otherwise
+  int speedConstant;     // 115 for the 64-bit build, 100 for the 32-bit one
+};
+Nt6Imagex nt6ImagexFor(bool is64BitWindows);
+
+// "{WorkRoot}QIMPETEMP\imagex.exe" /capture "{WorkRoot}NT6XCORE" "{AxpeDir}NT6X\NT6X.WIM"
+// "QIMNT6XPE" /boot /compress maximum
+std::string nt6CaptureCommand(const std::string& workRoot, const std::string& axpeDir);
+
+// True when the bytes start like a WIM image: "MSWIM" and three zero bytes.
+bool looksLikeWim(const std::string& head);
+
+// The message for a capture that left no usable image.
+std::string nt6NoImageText();
+
+// The progress line prefix and the two lines around the estimate.
+extern const char* const kNt6ElapsedPrefix;  // "捕获NT6XCORE已用时 "
+extern const char* const kNt6StartLine;      // "即将开始捕获NT6XCORE......"
+
+}  // namespace keldan

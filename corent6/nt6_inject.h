@@ -1,0 +1,28 @@
+// The NT6 start-up script step: the access-rights repair of NT6XCORE, then the workspace script
+// WINDOWS\SYSTEM32\PECMD.INI is parked as QIMPETEMP\PECMD.INI and the generated one is written in
+// its place (with the UD tool and its loader INI for an external UD build). The capture step puts
+// the workspace script back.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+class MainForm;
+
+// Relative to WorkRoot.
+extern const char* const kNt6Script;        // NT6XCORE\WINDOWS\SYSTEM32\PECMD.INI
+extern const char* const kNt6ParkedScript;  // QIMPETEMP\PECMD.INI
+
+// The message for a script whose reserved block breaks its layout rule.
+std::string nt6LayoutFailureText(const std::string& workRoot);
+
+// "NT6XCORE\WINDOWS" + the system-folder token, with a trailing backslash, relative to WorkRoot.
+std::string nt6SystemFolder(bool hasSysWow64);
+
+// True when the NT6 PE is a 64-bit one (NT6XCORE\WINDOWS\SYSWOW64 exists).
+bool nt6HasSysWow64(const std::string& workRoot);
+
+// The pipeline step; runs only when the NT6 script exists. Closes the window on a layout failure.
+void injectNt6xScript(MainForm& form);
+
+}  // namespace keldan

@@ -1,0 +1,29 @@
+// Putting the NT6 tree back after its capture.
+#include "corent6/nt6_restore.h"
+
+#include "app/main_form.h"
+#include "corent6/nt6_inject.h"
+#include "platform/files.h"
+#include "support/fileops.h"
+
+namespace keldan {
+
+void restoreAfterNt6Capture(const std::string& root) {
+  if (platform::fileExists(root + kNt6ParkedScript)) {
+    platform::deleteFile(root + kNt6Script);
+    shellMove(root + kNt6ParkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
+  }
+  const std::string folder = root + nt6SystemFolder(nt6HasSysWow64(root));
+  for (const char* name : {"TQ8UDTOOL.EXE", "TQ8UDLOAD7.INI"})
+    if (platform::fileExists(folder + name)) platform::deleteFile(folder + name);
+  if (platform::pathExists(root + R"(NT6XCORE\AXPE\PE_NVS)"))
+    shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + R"(MYCD\AXPE)");
+}
+
+void unpackOrRestore(MainForm& form, const std::string& name, const std::string& target) {
+  if (form.tools().unpackResource(name, target)) return;
+  restoreAfterNt6Capture(form.workRoot());
+  form.fail("无法释放" + name + "到" + target);
+}
+
+}  // namespace keldan
