@@ -1,0 +1,163 @@
+// capture03pe: steps 1-14 of the 2003 PE capture, and its pure pieces.
+#include "core03/capture03pe.h"
+
+#include "app/main_form.h"
+#include "core03/form_wait_sink.h"
+#include "core03/layout03.h"
+#include "core03/script03_inject.h"
+#include "platform/files.h"
+#include "support/cacls_repair.h"
+#include "support/fileops.h"
+#include "support/wait_loops.h"
+#include "sysinfo/WindowsSysVersion.h"
+
+namespace keldan {
+
+const char* const kCapture03Memo = "即将开始捕获03PECORE......";
+const char* const kCapture03Label = "正在创建MYCD\\AXPE\\03PE.WIM...";
+const char* const kCapture03Progress = "捕获03PECORE已用时 ";
+const char* const kOldWimUndeletableText = "因无法删除MYCD\\AXPE\\03PE.WIM,程序不能继续！";
+const char* const kNoValidWimText =
+    "捕获03PECORE失败：MYCD\\AXPE\\03PE.WIM没有生成或已损坏，程序不能继续！";
+
+std::string imagexCommandLine03pe(const std::string& workRoot, const std::string& axpeDir) {
+  return "\"" + workRoot + "QIMPETEMP\\imagex.exe\" /capture \"" + workRoot + "03PECORE\" \"" +
+         axpeDir + "03PE.WIM\" \"QIM03PE\" /boot /compress maximum";
+}
+
+const char* imagexResourceName(bool is64BitWindows) {
+  return is64BitWindows ? "MAGEX60X64" : "magex60";
+}
+
+bool hasWimMagic(const std::string& head) {
+  static const std::string kMagic("MSWIM\0\0\0", 8);
+  return head.compare(0, kMagic.size(), kMagic) == 0;
+}
+
+namespace {
+
+// Step 1: the report takes the place of the item list.
+void showReport(MainForm& form) {
+  WindowModel& w = form.window();
+  w.memoAdd(kCapture03Memo);
+  w.setVisible("Memo1", true);
+  for (const char* name : {"GroupBox1", "RadioButton1", "RadioButton2", "RadioButton3",
+                           "RadioButton4", "RadioButton5", "RadioButton6"})
+    w.setVisible(name, false);
+}
+
+void deleteIfPresent(const std::string& path) {
+  if (platform::fileExists(path)) platform::deleteFile(path);
+}
+
+// Step 8: the UJ boot store for the hidden U+ variant; otherwise the BootPart driver leaves the
+// core for the capture.
+void stageBootFiles(MainForm& form, const std::string& root) {
+  if (form.state().UPlusHidden) {
+    if (platform::fileExists(root + "MYCD\\AXPE\\BCD") &&
+        platform::folderExists(root + "03PECORE\\SYSTEM32")) {
+      shellMove(root + "MYCD\\AXPE\\BCD", root + "QIMPETEMP\\MYCD\\AXPE\\BCD");
+      form.unpackOrFail("BCDUJ", root + "MYCD\\AXPE\\BCD");
+    }
+    return;
+  }
+  shellMove(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE", root + "QIMPETEMP\\");
+  shellMove(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS", root + "QIMPETEMP\\");
+  deleteIfPresent(root + "03PECORE\\SYSTEM32\\BOOTPART.EXE");
+  deleteIfPresent(root + "03PECORE\\SYSTEM32\\BOOTPART.sys");
+}
+
+// Step 9: an imagex already unpacked in this run is kept.
+void placeImagex(MainForm& form, const std::string& root) {
+  const std::string target = root + "QIMPETEMP\\imagex.exe";
+  if (platform::fileExists(target)) return;
+  form.unpackOrFail(imagexResourceName(WindowsSysVersion::is64BitWindows()), target);
+}
+
+// Step 12: imagex on the worker while the bar advances.
+void runCapture(MainForm& form) {
+  BuildState& state = form.state();
+  form.showProgressBar(true);
+  state.WorkerDone.store(false);
+  startWorkerCommand(form.runner(), state.WorkerCommand, state.WorkerDone);
+  captureWait(state.WorkerDone, state.CaptureSeconds, kCapture03Progress, SettlePause::After03pe,
+              waitSinkFor(form));
+}
+
+bool validWim(const std::string& path) {
+  std::string bytes;
+  return platform::readFileBytes(path, bytes) && hasWimMagic(bytes);
+}
+
+}  // namespace
+
+void restore03peBootPart(MainForm& form) {
+  const std::string root = form.workRoot();
+  const bool nt6 = platform::folderExists(root + "NT6XCORE\\WINDOWS");
+  if (!form.state().UPlusHidden) {
+    // Also with an NT6 tree: the files parked in step 8 belong to this core.
+    shellMove(root + "QIMPETEMP\\BOOTPART.EXE", root + "03PECORE\\WXPE\\SYSTEM32");
+    shellMove(root + "QIMPETEMP\\BOOTPART.SYS", root + "03PECORE\\WXPE\\SYSTEM32");
+    if (platform::folderExists(root + "03PECORE\\SYSTEM32")) {
+      platform::copyFileNoOverwrite(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE",
+                                    root + "03PECORE\\SYSTEM32\\BOOTPART.EXE");
+      platform::copyFileNoOverwrite(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
+                                    root + "03PECORE\\SYSTEM32\\BOOTPART.SYS");
+    }
+    return;
+  }
+  if (nt6) {
+    for (const char* file :
+         {"03PECORE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\SYSTEM32\\BOOTPART.EXE",
+          "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"})
+      deleteIfPresent(root + file);
+  }
+}
+
+void capture03pe(MainForm& form) {
+  const std::string root = form.workRoot();
+  if (platform::folderExists(root + "03PECORE")) showReport(form);
+
+  if (!platform::fileExists(root + k03ScriptPass1)) {
+    restore03peScripts(root);
+    restore03peBootPart(form);
+    return;
+  }
+
+  runCacls(form, form.tools(), form.runner(), root, "03PECORE");
+  form.setLabel(kCapture03Label);
+  form.pumpMessages();
+
+  const std::string wim = root + "MYCD\\AXPE\\03PE.WIM";
+  if (platform::fileExists(wim) && !platform::deleteFile(wim)) {
+    form.message(kOldWimUndeletableText);
+    form.close();
+  }
+
+  BuildState& state = form.state();
+  state.WorkerCommand = imagexCommandLine03pe(root, state.AxpeDir);
+  platform::createFolders(root + "QIMPETEMP");
+  stageBootFiles(form, root);
+  placeImagex(form, root);
+
+  Inject03Variant variant = stage03peLayout(form);
+  Inject03Outcome injected = runInject03peScripts(form, variant);
+  if (injected.kind != Inject03Outcome::Kind::Done) {
+    // Everything this step changed goes back before the window closes.
+    cleanUp03peScripts(form);
+    restore03peBootPart(form);
+    if (injected.kind == Inject03Outcome::Kind::LayoutBroken) {
+      form.message(injected.text);
+      form.close();
+    }
+    form.fail(injected.text);
+  }
+
+  runCapture(form);
+  cleanUp03peScripts(form);
+  restore03peBootPart(form);
+
+  if (!validWim(wim)) form.fail(kNoValidWimText);
+}
+
+}  // namespace keldan

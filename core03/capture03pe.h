@@ -1,0 +1,47 @@
+// The 2003 PE capture step: turns 03PECORE into MYCD\AXPE\03PE.WIM with imagex on the worker,
+// with the BootPart and BCD staging, the packaging layout, the start-up script rewrite and the
+// put-backs after the capture.
+//
+// What capture03pe checks itself, so the pipeline may call it for every target:
+//  - 03PECORE absent: no memo line, nothing captured; the script restore and the BootPart
+//    put-back still run (they find nothing to do).
+//  - 03PECORE\WXPE\SYSTEM32\PECMD.INI absent: the memo line is added and the window switched to
+//    the report, but no access-rights repair, no label, no imagex, no capture; the script restore
+//    and the BootPart put-back run.
+//  - otherwise the whole capture: the access-rights repair of 03PECORE, Label1, the old image
+//    deleted, staging, layout, scripts, the worker and the wait, then the put-backs.
+// The close-time restore is not run here; every abort path closes the main window, which runs it.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+class MainForm;
+
+extern const char* const kCapture03Memo;          // "即将开始捕获03PECORE......"
+extern const char* const kCapture03Label;         // "正在创建MYCD\AXPE\03PE.WIM..."
+extern const char* const kCapture03Progress;      // "捕获03PECORE已用时 "
+extern const char* const kOldWimUndeletableText;  // "因无法删除MYCD\AXPE\03PE.WIM,程序不能继续！"
+extern const char* const kNoValidWimText;         // the capture left no valid image
+
+// "{WorkRoot}QIMPETEMP\imagex.exe" /capture "{WorkRoot}03PECORE" "{AxpeDir}03PE.WIM" "QIM03PE"
+//   /boot /compress maximum
+std::string imagexCommandLine03pe(const std::string& workRoot, const std::string& axpeDir);
+
+// The imagex build: "MAGEX60X64" on 64-bit Windows, "magex60" otherwise.
+const char* imagexResourceName(bool is64BitWindows);
+
+// True when the bytes start with the WIM magic "MSWIM\0\0\0".
+bool hasWimMagic(const std::string& head);
+
+// The pipeline step (see above). Mends over the plain sequence: the BootPart files parked while
+// an NT6 tree exists go back after the capture like the others, and a capture that leaves no
+// valid WIM closes the window with kNoValidWimText (after the scripts and BootPart files are
+// back).
+void capture03pe(MainForm& form);
+
+// Step 14: the BootPart files after the capture (UPlusHidden clear: put back; UPlusHidden set and
+// NT6XCORE\WINDOWS present: the copies removed).
+void restore03peBootPart(MainForm& form);
+
+}  // namespace keldan

@@ -1,0 +1,39 @@
+// The core checks before any capture: the over-trim thresholds of the PE trees and the free space
+// the build needs on the workspace volume.
+//
+// The thresholds, the space formula and the message are pure functions; checkCoreSizes measures
+// the trees, asks, fills the build state and closes the window when the user or the volume says
+// no. It does not write the machine report.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace keldan {
+
+class MainForm;
+
+constexpr uint64_t kMiB = 1048576;
+
+extern const char* const kOverTrimCaption;        // "问题"
+extern const char* const kNt6OverTrimQuestion;    // "NT6XCORE被过度精简！是否继续？"
+extern const char* const kCore03OverTrimQuestion; // "03PECORE被过度精简！是否继续？"
+
+// Minimum sizes: NT6XCORE 198 MiB with the DRIVERS hive, else 170 MiB; 03PECORE 99 MiB when
+// MYCD\AXPE\PE_NVS\NWIM exists, else 60 MiB. A size equal to the minimum passes.
+uint64_t nt6MinimumSize(bool hasDriversHive);
+uint64_t core03MinimumSize(bool hasNwimFolder);
+bool isOverTrimmed(uint64_t size, uint64_t minimum);
+
+// ((03PE + NT6) x 0.5 + MYCD) x 2, the two cores plus twice the CD tree. The halving is exact
+// (no rounding), so the figure is the sum computed in whole bytes. All sizes 64-bit.
+uint64_t spaceNeeded(uint64_t size03pe, uint64_t sizeNt6x, uint64_t sizeMycd);
+
+// The drive letter (first character of WorkRoot) followed by "盘可用空间太少啦！".
+std::string lowSpaceMessage(const std::string& workRoot);
+
+// The pipeline step; runs when 03PECORE exists. Fills Size03pe, SizeNt6x (0 without NT6XCORE),
+// SizeMycd, FreeBytes and CoreSizesKnown. "No" at an over-trim question closes the window; so
+// does too little free space, after the message.
+void checkCoreSizes(MainForm& form);
+
+}  // namespace keldan

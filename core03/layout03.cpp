@@ -1,0 +1,54 @@
+// stage03peLayout: the built-in or external question and the layout moves.
+#include "core03/layout03.h"
+
+#include "app/main_form.h"
+#include "platform/files.h"
+#include "support/fileops.h"
+#include "support/presets.h"
+
+namespace keldan {
+
+const char* const kBuiltInPresetKey = "All-built-in Windows 03PE";
+const char* const kBuiltInCaption = "创建为全内置型03PE？";
+
+std::string builtInQuestionText() {
+  return "\r\r全内置型PE的可靠性较高，内存需求相对高；\r外置型PE的启动速度略快，内存需求相对低。"
+         "\r\r" +
+         std::string(38, '-') +
+         "\r\r点击“是(Y)”制作内置型Windows 03PE；\r\r点击“否(N)”制作外置型Windows 03PE；";
+}
+
+namespace {
+
+void moveBuiltIn(const std::string& root) {
+  shellMove(root + "MYCD\\AXPE\\IMGS\\56M.DAT", root + "QIMPETEMP\\MYCD\\AXPE\\IMGS\\56M.DAT");
+  shellMove(root + "MYCD\\AXPE\\IMGS\\FIRADISK.IMG",
+            root + "QIMPETEMP\\MYCD\\AXPE\\IMGS\\FIRADISK.IMG");
+  shellMove(root + "MYCD\\AXPE\\VBE\\PXENET.LST", root + "QIMPETEMP\\MYCD\\AXPE\\VBE\\PXENET.LST");
+  // Into an existing folder of the core (merging), or as the folder's new full name.
+  for (const char* name : {"PE_NVS", "PIC"}) {
+    const std::string source = root + "MYCD\\AXPE\\" + name;
+    if (platform::folderExists(root + "03PECORE\\AXPE\\" + name))
+      shellMove(source, root + "03PECORE\\AXPE");
+    else
+      shellMove(source, root + "03PECORE\\AXPE\\" + name + "\\");
+  }
+}
+
+}  // namespace
+
+Inject03Variant stage03peLayout(MainForm& form) {
+  const std::string root = form.workRoot();
+  bool package = platform::fileExists(root + "03PECORE\\AXPE\\PE_NVS\\OUTPART.WIM") ||
+                 platform::fileExists(root + "MYCD\\AXPE\\PE_NVS\\OUTPART.WIM");
+  if (!package || platform::folderExists(root + "NT6XCORE")) return Inject03Variant::Basic;
+
+  if (presetAnswer(form, root, kBuiltInPresetKey, kBuiltInCaption, builtInQuestionText(),
+                   kStyleDefaultYes))
+    moveBuiltIn(root);
+  else
+    shellMove(root + "03PECORE\\AXPE", root + "MYCD");
+  return Inject03Variant::Loader;
+}
+
+}  // namespace keldan

@@ -1,0 +1,24 @@
+// The packaging choice of the 2003 PE: all built in (the program package goes into the core and
+// the external-only boot helpers are parked) or external (the core's AXPE folder joins MYCD).
+//
+// The moves persist: the workspace keeps the layout last chosen. The three parked helpers return
+// only through the close-time restore.
+#pragma once
+#include <string>
+
+#include "core03/script03_inject.h"
+
+namespace keldan {
+
+class MainForm;
+
+extern const char* const kBuiltInPresetKey;  // "All-built-in Windows 03PE"
+extern const char* const kBuiltInCaption;    // "创建为全内置型03PE？"
+std::string builtInQuestionText();
+
+// Decides and moves; the script variant that follows: Loader when a program package exists
+// (03PECORE\AXPE\PE_NVS\OUTPART.WIM or MYCD\AXPE\PE_NVS\OUTPART.WIM) and there is no NT6XCORE
+// folder (then the question or preset decides the layout), Basic otherwise (nothing moves).
+Inject03Variant stage03peLayout(MainForm& form);
+
+}  // namespace keldan

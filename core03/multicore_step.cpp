@@ -1,0 +1,106 @@
+// addMultiCoreSupport: decide, park the backups, patch TXTSETUP.SIF, move the multi-core files,
+// save, then check that the core has a TXTSETUP.SIF.
+#include "core03/multicore_step.h"
+
+#include <iterator>
+
+#include "app/main_form.h"
+#include "core03/txtsetup_patch.h"
+#include "platform/files.h"
+#include "support/fileops.h"
+#include "support/presets.h"
+#include "support/script_text.h"
+
+namespace keldan {
+
+const char* const kMultiCorePresetKey = "Generic 03PE multi-core CPU support";
+const char* const kMultiCoreCaption = "是否启用常规03PE多核CPU支持？";
+const char* const kMultiCoreRepairText =
+    "发现TXTSETUP.SIF配置不当或多核CPU支持文件不完整，必须修复！";
+
+namespace {
+
+struct Move {
+  const char* source;
+  const char* target;
+};
+
+// The originals and their "one" backups, in the order they are parked.
+const Move kBackups[] = {
+    {"03PECORE\\WXPE\\TXTSETUP.SIF", "QIMPETEMP\\TXTSETUPone"},
+    {"MYCD\\AXPE\\PXE_WIM.BIN", "QIMPETEMP\\PXE_WIMone"},
+    {"MYCD\\AXPE\\SETUPLDR.BIN", "QIMPETEMP\\SETUPLDRone"},
+};
+
+// The multi-core files and the folders they move into, in order.
+const Move kMultiCoreFiles[] = {
+    {"03PEMUC\\HALAPIC.DLL", "03PECORE\\WXPE\\SYSTEM32"},
+    {"03PEMUC\\HALMACPI.DLL", "03PECORE\\WXPE\\SYSTEM32"},
+    {"03PEMUC\\HALMPS.DLL", "03PECORE\\WXPE\\SYSTEM32"},
+    {"03PEMUC\\NTKRNLMP.EXE", "03PECORE\\WXPE\\SYSTEM32"},
+    {"03PEMUC\\PROCESSR.SYS", "03PECORE\\WXPE\\SYSTEM32\\DRIVERS"},
+    {"03PEMUC\\PXE_WIM.BIN", "MYCD\\AXPE"},
+    {"03PEMUC\\SETUPLDR.BIN", "MYCD\\AXPE"},
+};
+
+bool wantsMultiCore(MainForm& form, const std::string& root) {
+  bool usb3 = platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\RUSB3HUB.SYS") ||
+              platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\USBFILT.SYS");
+  return presetAnswer(form, root, kMultiCorePresetKey, kMultiCoreCaption,
+                      multiCoreQuestionText(!usb3), kStyleDefaultYes);
+}
+
+bool moveAll(const std::string& root, const Move* moves, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!shellMove(root + moves[i].source, root + moves[i].target)) return false;
+  }
+  return true;
+}
+
+// Steps 5-7: true when the patched file was saved with every multi-core file in place.
+bool patchMoveAndSave(const std::string& root) {
+  ScriptLines lines;
+  if (!loadScript(root + "QIMPETEMP\\TXTSETUPone", lines)) return false;
+  if (patchTxtsetupSif(lines) != 0) return false;
+  if (!moveAll(root, kMultiCoreFiles, std::size(kMultiCoreFiles))) return false;
+  const std::string target = root + "03PECORE\\WXPE\\TXTSETUP.SIF";
+  if (saveScript(target, lines)) return true;
+  platform::deleteFile(target);  // a half-written file must not pass the validity check
+  return false;
+}
+
+}  // namespace
+
+std::string multiCoreQuestionText(bool withMemoryNote) {
+  std::string text = "\r\r常规03PE默认在多核CPU或单核CPU计算机上只能\r使用一核";
+  if (withMemoryNote) text += "，128MB物理内存即可启动";
+  text += "。";
+  text += "\r\r";
+  text += "启用多核CPU支持之后，由于要向核心追加一些文";
+  text += "\r";
+  text += "件，这会使常规03PE需要更多物理内存才能启动。";
+  text += "\r\r";
+  text += std::string(51, '-');
+  text += "\r\r";
+  text += "        点击“是(Y)”启用多核CPU支持；";
+  text += "\r\r";
+  text += "点击“否(N)”保持默认状态；";
+  return text;
+}
+
+void addMultiCoreSupport(MainForm& form) {
+  const std::string root = form.workRoot();
+  if (!platform::folderExists(root + "03PECORE") || !platform::folderExists(root + "03PEMUC"))
+    return;
+  if (!wantsMultiCore(form, root)) return;
+
+  if (!moveAll(root, kBackups, std::size(kBackups))) form.close();
+
+  bool saved = patchMoveAndSave(root);
+  if (!saved || !platform::fileExists(root + "03PECORE\\WXPE\\TXTSETUP.SIF")) {
+    form.message(kMultiCoreRepairText);
+    form.close();
+  }
+}
+
+}  // namespace keldan

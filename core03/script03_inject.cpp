@@ -1,0 +1,128 @@
+// The file side of the 2003 PE script step: load, check, park, write; UD loader files; restore.
+#include "core03/script03_inject.h"
+
+#include "app/main_form.h"
+#include "core03/script03_text.h"
+#include "platform/files.h"
+#include "support/fileops.h"
+#include "support/script_text.h"
+
+namespace keldan {
+
+const char* const k03ScriptPass1 = "03PECORE\\WXPE\\SYSTEM32\\PECMD.INI";
+const char* const k03ScriptPass2 = "03PECORE\\SYSTEM32\\PECMD.INI";
+const char* const k03ParkedPass1 = "QIMPETEMP\\N_TV03pe.INI";
+const char* const k03ParkedPass2 = "QIMPETEMP\\NTV03pe.INI";
+const char* const k03UdLoaderFiles[4] = {
+    "03PECORE\\SYSTEM32\\TQ8UDTOOL.EXE",
+    "03PECORE\\WXPE\\SYSTEM32\\TQ8UDTOOL.EXE",
+    "03PECORE\\SYSTEM32\\TQ8UDLOAD.INI",
+    "03PECORE\\WXPE\\SYSTEM32\\TQ8UDLOAD.INI",
+};
+
+namespace {
+
+using Outcome = Inject03Outcome;
+
+Outcome failed(std::string text) { return {Outcome::Kind::Failed, std::move(text)}; }
+
+bool wimtoolWanted(MainForm& form) {
+  const BuildState& s = form.state();
+  const WindowModel& w = form.window();
+  return s.UPlusHidden || s.UPlusPlain || w.isChecked("RadioButton6") ||
+         w.isChecked("RadioButton3");
+}
+
+// One pass: load, rewrite, park the workspace script, write the new one.
+Outcome runPass(const std::string& root, const char* script, const char* parked,
+                Inject03Variant variant, bool wimtool) {
+  const std::string path = root + script;
+  ScriptLines lines;
+  if (!loadScript(path, lines)) return failed("无法读取" + path + "，不能继续安装！");
+
+  std::optional<ScriptLines> text;
+  if (variant == Inject03Variant::Loader) {
+    Package03 package;
+    package.builtIn = platform::fileExists(root + "03PECORE\\AXPE\\PE_NVS\\OUTPART.WIM");
+    package.external = platform::fileExists(root + "MYCD\\AXPE\\PE_NVS\\OUTPART.WIM");
+    text = loaderScript03(lines, package, wimtool);
+  } else {
+    text = basicScript03(lines, wimtool);
+  }
+  if (!text) return {Outcome::Kind::LayoutBroken, scriptLayoutMessage(path)};
+
+  // Writing over a script that was not parked would lose it.
+  if (!shellMove(path, root + parked)) return failed("无法暂存" + path + "，不能继续安装！");
+  if (!saveScript(path, *text)) return failed("无法写入" + path + "，不能继续安装！");
+  return {};
+}
+
+// The UD tool and its loader INI into each system folder of the core that exists.
+Outcome placeUdLoaderFiles(MainForm& form, const std::string& root) {
+  for (const char* folder : {"03PECORE\\SYSTEM32\\", "03PECORE\\WXPE\\SYSTEM32\\"}) {
+    if (!platform::folderExists(root + folder)) continue;
+    const std::string tool = root + folder + "TQ8UDTOOL.EXE";
+    if (!form.tools().unpackResource("TQ8UDTOOL", tool))
+      return failed("无法释放TQ8UDTOOL到" + tool + "，不能继续安装！");
+  }
+  for (const char* folder : {"03PECORE\\SYSTEM32\\", "03PECORE\\WXPE\\SYSTEM32\\"}) {
+    if (!platform::folderExists(root + folder)) continue;
+    const std::string ini = root + folder + "TQ8UDLOAD.INI";
+    if (!writeLoaderIni("W", "Qim_PE.ISO", ini))
+      return failed("无法写入" + ini + "，不能继续安装！");
+  }
+  return {};
+}
+
+}  // namespace
+
+Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant) {
+  const std::string root = form.workRoot();
+  const bool wimtool = wimtoolWanted(form);
+
+  if (variant == Inject03Variant::Basic && form.window().isChecked("RadioButton6")) {
+    Outcome placed = placeUdLoaderFiles(form, root);
+    if (placed.kind != Outcome::Kind::Done) return placed;
+  }
+
+  Outcome pass1 = runPass(root, k03ScriptPass1, k03ParkedPass1, variant, wimtool);
+  if (pass1.kind != Outcome::Kind::Done) return pass1;
+
+  if (!platform::fileExists(root + k03ScriptPass2)) {
+    // The basic variant says so and goes on; the loader variant goes on silently.
+    if (variant == Inject03Variant::Basic) form.message(scriptMissingMessage(root + k03ScriptPass2));
+    return {};
+  }
+  return runPass(root, k03ScriptPass2, k03ParkedPass2, variant, wimtool);
+}
+
+void inject03peScripts(MainForm& form, Inject03Variant variant) {
+  Outcome outcome = runInject03peScripts(form, variant);
+  if (outcome.kind == Outcome::Kind::Done) return;
+  cleanUp03peScripts(form);
+  if (outcome.kind == Outcome::Kind::LayoutBroken) {
+    form.message(outcome.text);
+    form.close();
+  }
+  form.fail(outcome.text);
+}
+
+void cleanUp03peScripts(MainForm& form) {
+  const std::string root = form.workRoot();
+  if (form.window().isChecked("RadioButton6")) {
+    for (const char* file : k03UdLoaderFiles) platform::deleteFile(root + file);
+  }
+  restore03peScripts(root);
+}
+
+void restore03peScripts(const std::string& workRoot) {
+  const std::pair<const char*, const char*> scripts[] = {{k03ParkedPass1, k03ScriptPass1},
+                                                         {k03ParkedPass2, k03ScriptPass2}};
+  for (const auto& [parked, script] : scripts) {
+    if (!platform::fileExists(workRoot + parked)) continue;
+    platform::deleteFile(workRoot + script);
+    shellMove(workRoot + parked, workRoot + script);
+  }
+}
+
+}  // namespace keldan

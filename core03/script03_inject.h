@@ -1,0 +1,46 @@
+// The 2003 PE start-up script step: parks each workspace PECMD.INI in the scratch folder and
+// writes the rewritten one in its place (loader or basic variant), places the UD tool and its
+// loader INI for the UD target, and puts the parked scripts back after the capture.
+//
+// The text rewrite itself is in script03_text.h; the capture is in capture03pe.h.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+class MainForm;
+
+enum class Inject03Variant { Basic, Loader };
+
+// Relative to WorkRoot: the two scripts (pass 1, pass 2) and their parked copies.
+extern const char* const k03ScriptPass1;  // 03PECORE\WXPE\SYSTEM32\PECMD.INI
+extern const char* const k03ScriptPass2;  // 03PECORE\SYSTEM32\PECMD.INI
+extern const char* const k03ParkedPass1;  // QIMPETEMP\N_TV03pe.INI
+extern const char* const k03ParkedPass2;  // QIMPETEMP\NTV03pe.INI
+
+// The four UD loader files, relative to WorkRoot, in the order they are deleted after capture.
+extern const char* const k03UdLoaderFiles[4];
+
+struct Inject03Outcome {
+  enum class Kind { Done, LayoutBroken, Failed } kind = Kind::Done;
+  std::string text;  // the message for LayoutBroken and Failed
+};
+
+// Runs the passes and reports instead of closing. A script already replaced stays replaced; the
+// caller puts it back (restore03peScripts) before it closes. Failed covers what would lose a
+// script or leave a tool half placed: a script that cannot be read, parked or written, and a UD
+// tool or loader INI that cannot be written.
+Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant);
+
+// The step as the capture calls it: on a broken layout or a failure the scripts already replaced
+// are put back first, then the message is shown and the main window closes.
+void inject03peScripts(MainForm& form, Inject03Variant variant);
+
+// Puts the parked scripts back over the generated ones; does nothing for a script not parked.
+void restore03peScripts(const std::string& workRoot);
+
+// After the capture: deletes the four UD loader files when RadioButton6 is checked (results
+// ignored), then restore03peScripts.
+void cleanUp03peScripts(MainForm& form);
+
+}  // namespace keldan
