@@ -3,6 +3,8 @@
 // Moves, not copies, are the rule: a build parks files in the scratch folder and later moves
 // them back. Each helper reports success as a value; none shows a message or throws.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace keldan {

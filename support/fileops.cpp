@@ -1,0 +1,50 @@
+// The file helpers of the build steps: shell move (plain and re-based), the replacing rename,
+// the attribute setter and the ".bak" backups with the in-use test of the ISO outputs. They
+// report success as values and show nothing; the platform layer does the file-system work.
+#include "support/fileops.h"
+
+#include "platform/files.h"
+
+namespace keldan {
+
+const char* const kKnownIsoOutputs[8] = {
+    "Mini_Qim.iso",      "Mini_DirER.iso", "Mini_DirER&DOS.ISO", "Power_DirER.ISO",
+    "Max_DirER&DOS.ISO", "Max_DirER.ISO",  "NT6XOUT.ISO",        "QIM_NT6X.ISO"};
+
+bool shellMove(const std::string& source, const std::string& target) {
+  return platform::shellMoveOperation(source, target) == 0;
+}
+
+bool shellMoveRebased(const std::string& source, const std::string& newPrefix, size_t cutLength) {
+  size_t cut = cutLength < source.size() ? cutLength : source.size();
+  return shellMove(source, newPrefix + source.substr(cut));
+}
+
+bool moveReplacing(const std::string& source, const std::string& target) {
+  if (platform::fileExists(target)) platform::deleteFile(target);  // a failed delete is ignored
+  return platform::moveFilePlain(source, target);
+}
+
+bool setAttrIfExists(const std::string& path, uint32_t attributes) {
+  return platform::fileExists(path) && platform::setAttributes(path, attributes);
+}
+
+bool backupToBak(const std::string& path) {
+  bool result = true;
+  const std::string bak = path + ".bak";
+  if (platform::fileExists(bak)) {
+    setAttrIfExists(bak, platform::kAttrNormal);
+    if (!platform::deleteFile(bak)) result = false;
+  }
+  if (platform::fileExists(path) && !shellMove(path, bak)) result = false;
+  return result;
+}
+
+std::string backupIsoOutputs(const std::string& workRoot) {
+  for (const char* name : kKnownIsoOutputs) {
+    if (!backupToBak(workRoot + name)) return name;
+  }
+  return "";
+}
+
+}  // namespace keldan
