@@ -1,0 +1,60 @@
+// The machine report step on the main window.
+#include "core03/machine_report_step.h"
+
+#include "app/main_form.h"
+#include "platform/sysfacts.h"
+#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/capture_estimate.h"
+#include "sysinfo/machine_report.h"
+#include "sysinfo/processor_data.h"
+
+namespace keldan {
+namespace {
+
+// The processor count is read once per run.
+unsigned processorCount(BuildState& state) {
+  if (state.ProcessorCount == 0) state.ProcessorCount = platform::processorCount();
+  return state.ProcessorCount;
+}
+
+void keepProcessorData(BuildState& state, const sysinfo::ProcessorData& cpu) {
+  state.Mhz = cpu.mhz;
+  state.FeatureText = cpu.featureText;
+  state.ProcessorFactor = cpu.factor;
+  state.ProcessorKnown = true;
+}
+
+}  // namespace
+
+void machineReport(MainForm& form) {
+  BuildState& state = form.state();
+  const sysinfo::ProcessorData cpu = sysinfo::gatherProcessorData();
+
+  MachineFacts facts;
+  facts.brandString = cpu.brandString;
+  facts.mhz = cpu.mhz;
+  facts.processorCount = processorCount(state);
+  WindowsSysVersion::windowsVersionName(facts.systemName);
+  facts.memory = platform::memoryFigures();
+  facts.workRoot = form.workRoot();
+  facts.freeBytes = state.FreeBytes;
+  facts.size03peBytes = state.Size03pe;
+
+  WindowModel& window = form.window();
+  window.memoClear();
+  for (const std::string& line : sysinfo::machineReportLines(facts)) window.memoAdd(line);
+
+  keepProcessorData(state, cpu);
+  state.CaptureSeconds = sysinfo::captureSeconds03pe(
+      cpu.vendor, cpu.factor, state.Size03pe, WindowsSysVersion::is64BitWindows(), cpu.mhz);
+  window.memoAdd(sysinfo::estimateLine03pe(state.CaptureSeconds));
+}
+
+void ensureProcessorData(MainForm& form) {
+  BuildState& state = form.state();
+  if (state.ProcessorKnown) return;
+  processorCount(state);
+  keepProcessorData(state, sysinfo::gatherProcessorData());
+}
+
+}  // namespace keldan
