@@ -97,7 +97,7 @@ void MainForm::FormCreate() {
 
 void MainForm::closeWithMessage(const std::string& text) {
   message(text);
-  close();
+  MainForm::close();
 }
 
 void MainForm::setBootFileAttributes() {
@@ -169,7 +169,7 @@ void MainForm::reportKeptScratchFolder(const std::vector<std::string>& kept) {
 
 void MainForm::fail(const std::string& text) {
   frontEnd_.error(text);
-  close();
+  MainForm::close();
 }
 
 void MainForm::unpackOrFail(const std::string& name, const std::string& target) {

@@ -12,6 +12,7 @@ PACKAGES=(
   nasm gcc-mingw-w64-i686 g++-mingw-w64-i686
   qemu-system-x86 libhivex-bin
   attr file
+  nlohmann-json3-dev
 )
 
 missing=()

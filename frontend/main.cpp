@@ -1,0 +1,31 @@
+// Program entry of keldan: reads the command line and hands over to a front end. Today the
+// headless front end; a window front end plugs in through KELDAN_WINDOW_FRONT_END and
+// runWindowFrontEnd (its own folder), chosen when the command line does not ask for --headless.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "frontend/headless_main.h"
+#include "frontend/options.h"
+
+#ifdef KELDAN_WINDOW_FRONT_END
+namespace keldan {
+int runWindowFrontEnd(const Options& options, int argc, char** argv);
+}
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const keldan::Options options = keldan::parseOptions(args);
+  if (!options.error.empty()) {
+    std::cerr << "keldan: " << options.error << "\n" << keldan::kUsage << "\n";
+    return 2;
+  }
+  if (options.headless) return keldan::runHeadless(options);
+#ifdef KELDAN_WINDOW_FRONT_END
+  return keldan::runWindowFrontEnd(options, argc, argv);
+#else
+  std::cerr << "keldan: this build has no window front end\n" << keldan::kUsage << "\n";
+  return 2;
+#endif
+}

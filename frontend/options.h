@@ -1,0 +1,26 @@
+// The command line of keldan: `keldan --headless [--target T] [--answers LIST] [--transcript FILE]`.
+// Parsing only; what the options do is decided by the front ends.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace keldan {
+
+struct Options {
+  bool headless = false;
+  std::string target;             // "" (confirm the item start-up checked) or one of kTargets
+  std::vector<bool> answers;      // scripted answers, in the order asked
+  std::string transcriptFile;     // "" for none
+  std::string error;              // non-empty: bad usage, with the reason
+};
+
+extern const char* const kUsage;
+
+// args without the program name.
+Options parseOptions(const std::vector<std::string>& args);
+
+// The radio item of a target word ("bootmgr" -> "RadioButton1", ... "exit" -> "RadioButton4");
+// "" for an unknown word.
+std::string itemOfTarget(const std::string& target);
+
+}  // namespace keldan
