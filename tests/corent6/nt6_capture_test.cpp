@@ -1,0 +1,173 @@
+// The NT6 capture with a fake imagex: the imagex build, the report and estimate, the command
+// line, what the image holds, the restores, and a capture that leaves no image.
+#include <gtest/gtest.h>
+
+#include "app/main_form.h"
+#include "corent6/nt6_capture.h"
+#include "corent6/nt6_capture_plan.h"
+#include "corent6/nt6_choice.h"
+#include "corent6/nt6_inject.h"
+#include "sysinfo/WindowsSysVersion.h"
+#include "tests/common/form_kit.h"
+#include "tests/corent6/nt6_fixture.h"
+
+namespace keldan {
+namespace {
+
+using namespace testkit;
+
+const char* const kWim = "MYCD/AXPE/NT6X/NT6X.WIM";
+
+struct CaptureRun {
+  TempWorkspace ws;
+  RecordingFrontEnd fe;
+  std::unique_ptr<MainForm> form;
+
+  CaptureRun(const Nt6TreeOptions& options, const std::string& item,
+             std::map<std::string, std::string> rows = fakeToolRows(),
+             const std::string& answers = "")
+      : fe(answers) {
+    writeNt6Workspace(ws, options);
+    form = makeForm(fe, ws, toolStoreOf(std::move(rows)));
+    form->state().AxpeDir = ws.winPath(R"(MYCD\AXPE\)");
+    form->window().setChecked(item, true);
+    // Figures of a machine report, so that the estimate is small and known.
+    BuildState& s = form->state();
+    s.ProcessorKnown = true;
+    s.Mhz = 3000;
+    s.ProcessorCount = 1;
+    s.ProcessorFactor = 1.0;
+    s.FeatureText = "MMX SSE SSE2";
+  }
+  int speedConstant() const {
+    return nt6ImagexFor(WindowsSysVersion::is64BitWindows()).speedConstant;
+  }
+};
+
+TEST(Nt6Capture, UdExternalCapturesTheGeneratedScriptAndRestores) {
+  Nt6TreeOptions options;
+  options.sysWow64 = true;
+  CaptureRun run(options, "RadioButton6");
+  run.form->state().ModeNt6x = 7;
+  run.ws.write("QIMPETEMP/imagex.exe", "imagex 6.0 of the 2003 PE");
+  const Snapshot treeBefore = snapshotTree(run.ws.hostPath("NT6XCORE"));
+
+  injectNt6xScript(*run.form);
+  captureNt6x(*run.form);
+
+  const FakeImage image = readFakeImage(run.ws.read(kWim));
+  ASSERT_TRUE(image.valid);
+  EXPECT_EQ(image.script, goldenBytes("ud_external_syswow64.ini"));
+  EXPECT_NE(image.files.find("./WINDOWS/SYSWOW64/TQ8UDTOOL.EXE\n"), std::string::npos);
+  EXPECT_NE(image.files.find("./WINDOWS/SYSWOW64/TQ8UDLOAD7.INI\n"), std::string::npos);
+
+  // The 6.2 build replaced the 2003 PE's imagex and ran with the fixed command line.
+  EXPECT_EQ(run.ws.read("QIMPETEMP/imagex.exe"), fakeToolRows()["MAGEXX64"]);
+  const auto commands = run.fe.texts(Recorded::Kind::Process);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), nt6CaptureCommand(run.form->workRoot(), run.form->state().AxpeDir));
+  EXPECT_EQ(run.form->state().WorkerCommand, commands.back());
+
+  EXPECT_TRUE(compareSnapshots(treeBefore, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
+  EXPECT_FALSE(run.ws.exists("QIMPETEMP/PECMD.INI"));
+  EXPECT_EQ(run.form->window().progress(), 100);
+}
+
+TEST(Nt6Capture, ReportAndEstimateFromTheMeasuredTree) {
+  CaptureRun run({}, "RadioButton3");
+  run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(3 * 1048576, 'b'));
+  run.form->state().ProcessorCount = 2;
+  injectNt6xScript(*run.form);
+  captureNt6x(*run.form);
+
+  const auto& memo = run.form->window().memoLines();
+  ASSERT_GE(memo.size(), 6u);
+  EXPECT_EQ(memo[0], "CPU指令集：MMX SSE SSE2");
+  EXPECT_EQ(memo[1], "");
+  EXPECT_EQ(memo[2], "");
+  EXPECT_EQ(memo[3], "NT6XCORE大小：3.0MB");
+  EXPECT_EQ(memo[4], "");
+  EXPECT_EQ(memo[5], "捕获NT6XCORE约耗时 0 秒");
+  EXPECT_DOUBLE_EQ(run.form->state().ProcessorFactor, 1.68);
+  EXPECT_EQ(run.form->state().CaptureSeconds, 0);
+}
+
+TEST(Nt6Capture, GathersProcessorFiguresAndUsesKnownSize) {
+  CaptureRun run({}, "RadioButton3");
+  BuildState& s = run.form->state();
+  s.ProcessorKnown = false;
+  s.Mhz = 0;
+  s.CoreSizesKnown = true;
+  s.SizeNt6x = 8000000;  // the measured tree is far smaller: the known size must be used
+  int gathered = 0;
+  injectNt6xScript(*run.form);
+  captureNt6x(*run.form, [&](MainForm& f) {
+    ++gathered;
+    f.state().Mhz = 1000;
+    f.state().ProcessorCount = 2;
+    f.state().ProcessorFactor = 1.0;
+    f.state().FeatureText = "SSE2";
+    f.state().ProcessorKnown = true;
+  });
+  EXPECT_EQ(gathered, 1);
+  const int expected = static_cast<int>(0.0795 * 8000000 / run.speedConstant() / 1.68 / 1000);
+  EXPECT_EQ(s.CaptureSeconds, expected);
+  EXPECT_GT(expected, 0);
+  const auto& memo = run.form->window().memoLines();
+  EXPECT_EQ(memo[0], "CPU指令集：SSE2");
+  EXPECT_EQ(memo[3], "NT6XCORE大小：7.6MB");
+  EXPECT_EQ(memo[5], "捕获NT6XCORE约耗时 " + std::to_string(expected) + " 秒");
+}
+
+TEST(Nt6Capture, AllBuiltInKeepsOnlyBootFilesAndTheNewImageOnTheMedium) {
+  CaptureRun run({}, "RadioButton6", fakeToolRows(), "y");
+  neizhint6wim(*run.form, run.form->workRoot());
+  ASSERT_EQ(run.form->state().ModeNt6x, 6);
+  injectNt6xScript(*run.form);
+  captureNt6x(*run.form);
+
+  const FakeImage image = readFakeImage(run.ws.read(kWim));
+  ASSERT_TRUE(image.valid);
+  EXPECT_EQ(image.script, goldenBytes("ud_all_built_in.ini"));
+  EXPECT_NE(image.files.find("./AXPE/NT6X/OUTPART.INI\n"), std::string::npos);
+  EXPECT_NE(image.files.find("./AXPE/PE_NVS/NWIM/A.WIM\n"), std::string::npos);
+
+  Snapshot nt6x = snapshotTree(run.ws.hostPath("MYCD/AXPE/NT6X"));
+  std::vector<std::string> names;
+  for (const auto& entry : nt6x) names.push_back(entry.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"BOOT.SDI", "NT6X.WIM", "PELOAD"}));
+  // The program packages are back on the medium; the NT6X folder stays in the tree.
+  EXPECT_TRUE(run.ws.isFile("MYCD/AXPE/PE_NVS/NWIM/A.WIM"));
+  EXPECT_TRUE(run.ws.isFile("MYCD/AXPE/PE_NVS/SWIM/256MB+/EXTEND.WIM"));
+  EXPECT_FALSE(run.ws.exists("NT6XCORE/AXPE/PE_NVS"));
+  EXPECT_TRUE(run.ws.isFile("NT6XCORE/AXPE/NT6X/OUTPART.INI"));
+  EXPECT_EQ(run.ws.read("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"), nt6WorkspaceScript());
+}
+
+TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
+  for (const char* imagex : {"#!/bin/sh\nexit 0\n", "#!/bin/sh\necho broken > \"$(printf '%s' \"$3\" | "
+                                                     "sed -e 's/^[A-Za-z]://' -e 's/\\\\/\\//g')\"\n"}) {
+    auto rows = fakeToolRows();
+    rows["MAGEXX64"] = rows["MAGEX62"] = imagex;
+    CaptureRun run({}, "RadioButton6", rows);
+    run.form->state().ModeNt6x = 7;
+    const Snapshot treeBefore = snapshotTree(run.ws.hostPath("NT6XCORE"));
+    injectNt6xScript(*run.form);
+    const int code = exitCodeOfClose([&] { captureNt6x(*run.form); });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(run.fe.texts(Recorded::Kind::Error),
+              std::vector<std::string>{nt6NoImageText()});
+    EXPECT_TRUE(compareSnapshots(treeBefore, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
+  }
+}
+
+TEST(Nt6Capture, OldImageIsReplaced) {
+  CaptureRun run({}, "RadioButton3");
+  run.ws.write(kWim, "an old image");
+  injectNt6xScript(*run.form);
+  captureNt6x(*run.form);
+  EXPECT_TRUE(readFakeImage(run.ws.read(kWim)).valid);
+}
+
+}  // namespace
+}  // namespace keldan

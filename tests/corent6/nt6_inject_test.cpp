@@ -1,0 +1,97 @@
+// The NT6 start-up script step on small workspaces: parking, the generated script, the UD files,
+// and the layout failure.
+#include <gtest/gtest.h>
+
+#include "app/main_form.h"
+#include "corent6/nt6_inject.h"
+#include "platform/codepage.h"
+#include "support/script_text.h"
+#include "tests/common/form_kit.h"
+#include "tests/corent6/nt6_fixture.h"
+
+namespace keldan {
+namespace {
+
+using namespace testkit;
+
+const char* const kScript = "NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI";
+const char* const kParked = "QIMPETEMP/PECMD.INI";
+
+struct InjectRun {
+  TempWorkspace ws;
+  RecordingFrontEnd fe;
+  std::unique_ptr<MainForm> form;
+
+  InjectRun(const Nt6TreeOptions& options, const std::string& item, int mode,
+            std::map<std::string, std::string> rows = fakeToolRows()) {
+    writeNt6Workspace(ws, options);
+    form = makeForm(fe, ws, toolStoreOf(std::move(rows)));
+    form->window().setChecked(item, true);
+    form->state().ModeNt6x = mode;
+  }
+};
+
+TEST(Nt6Inject, UdExternalPlacesToolAndLoaderInSystemFolder) {
+  for (bool sysWow64 : {true, false}) {
+    Nt6TreeOptions options;
+    options.sysWow64 = sysWow64;
+    InjectRun run(options, "RadioButton6", 7);
+    injectNt6xScript(*run.form);
+
+    EXPECT_EQ(run.ws.read(kScript), goldenBytes(sysWow64 ? "ud_external_syswow64.ini"
+                                                          : "ud_external_system32.ini"));
+    EXPECT_EQ(run.ws.read(kParked), nt6WorkspaceScript());
+    const std::string folder = sysWow64 ? "NT6XCORE/WINDOWS/SYSWOW64/" : "NT6XCORE/WINDOWS/system32/";
+    const std::string other = sysWow64 ? "NT6XCORE/WINDOWS/SYSTEM32/" : "NT6XCORE/WINDOWS/SYSWOW64/";
+    EXPECT_EQ(run.ws.read(folder + "TQ8UDTOOL.EXE"), kFakeUdTool);
+    EXPECT_EQ(run.ws.read(folder + "TQ8UDLOAD7.INI"),
+              platform::utf8ToCp936("[Readme]\r\n[Base]\r\nDriver=X\r\n[Filelist]\r\n"
+                                    "0=/NT6XOUT.ISO@0@E\r\n[TXT]\r\n"
+                                    "txtstly=#0xFFFFFF L438 T250 R800 B420 $18\r\n"
+                                    "0=外置软件包。\r\n[OtherCommand]\r\n"));
+    EXPECT_FALSE(run.ws.exists(other + "TQ8UDTOOL.EXE"));
+    EXPECT_EQ(run.form->window().control("Label1").caption, R"(创建MYCD\AXPE\NT6X\NT6X.WIM...)");
+    // The access-rights repair ran on NT6XCORE before anything else.
+    const auto commands = run.fe.texts(Recorded::Kind::Process);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_NE(commands[0].find("NT6XCORE"), std::string::npos);
+  }
+}
+
+TEST(Nt6Inject, NoUdFilesOtherwise) {
+  InjectRun run({}, "RadioButton3", 0);
+  injectNt6xScript(*run.form);
+  EXPECT_EQ(run.ws.read(kScript), goldenBytes("disk_install.ini"));
+  EXPECT_FALSE(run.ws.exists("NT6XCORE/WINDOWS/SYSTEM32/TQ8UDTOOL.EXE"));
+  EXPECT_FALSE(run.ws.exists("NT6XCORE/WINDOWS/SYSTEM32/TQ8UDLOAD7.INI"));
+}
+
+TEST(Nt6Inject, LayoutFailureClosesBeforeParking) {
+  InjectRun run({}, "RadioButton1", 0);
+  ScriptLines lines = splitLines(nt6WorkspaceScript());
+  lines.erase(lines.begin(), lines.begin() + 2);  // the block now starts at index 1
+  const std::string broken = joinLinesCrLf(lines);
+  run.ws.write(kScript, broken);
+
+  const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
+  EXPECT_EQ(code, 1);
+  const auto messages = run.fe.texts(Recorded::Kind::Message);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], nt6LayoutFailureText(run.form->workRoot()));
+  EXPECT_EQ(run.ws.read(kScript), broken);
+  EXPECT_FALSE(run.ws.exists(kParked));
+}
+
+TEST(Nt6Inject, FailedUdUnpackLeavesTheTreeAsFound) {
+  auto rows = fakeToolRows();
+  rows.erase("TQ8UDTOOL");
+  InjectRun run({}, "RadioButton6", 7, rows);
+  const Snapshot before = snapshotTree(run.ws.hostPath("NT6XCORE"));
+  const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(run.fe.texts(Recorded::Kind::Error).size(), 1u);
+  EXPECT_TRUE(compareSnapshots(before, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
+}
+
+}  // namespace
+}  // namespace keldan
