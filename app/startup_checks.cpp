@@ -1,6 +1,8 @@
 // Pure start-up decisions: check texts, hints and the enabling rules of the build items.
 #include "app/startup_checks.h"
 
+#include "platform/volume.h"
+
 namespace keldan {
 
 const char* const kPathFailedMessage =
@@ -36,8 +38,9 @@ std::string upperAscii(std::string s) {
 
 std::string volumeCheckMessage(const std::string& root, bool queryOk, const std::string& fsName) {
   if (!queryOk) return "获取" + root + "信息失败!";
-  const std::string upper = upperAscii(fsName);
-  if (upper == "NTFS" || upper == "EXFAT") return std::string();
+  // NTFS and exFAT, and on hosts other than Windows their native file systems that hold files
+  // over 4 GB; never FAT.
+  if (platform::isAcceptedFileSystem(upperAscii(fsName))) return std::string();
   return kFileSystemMessage;
 }
 

@@ -19,7 +19,8 @@ extern const char* const kSecondInstanceCaption;
 std::string pathCheckMessage(const std::string& axpeDir);
 // Volume check of the drive root (first three characters of AxpeDir): "" when accepted.
 // queryOk false gives "获取" + root + "信息失败!"; a name other than NTFS or EXFAT (compared
-// upper-cased) gives the file-system message.
+// upper-cased; on POSIX also the native file systems of platform/volume.h) gives the
+// file-system message.
 std::string volumeCheckMessage(const std::string& root, bool queryOk, const std::string& fsName);
 // NT6 core check: PELOAD present without the NT6 start-up script means lost core files.
 bool nt6CoreFilesLost(bool peloadExists, bool nt6ScriptExists);

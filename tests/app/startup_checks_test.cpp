@@ -28,6 +28,7 @@ TEST(StartupChecks, VolumeCheckAcceptsOnlyNtfsAndExfat) {
       {true, "EXFAT", ""},
       {true, "exFAT", ""},
       {true, "ntfs", ""},
+      {true, "EXT4", ""},  // a native file system of the POSIX host
       {true, "FAT32", fsMessage},
       {true, "FAT", fsMessage},
       {true, "", fsMessage},
