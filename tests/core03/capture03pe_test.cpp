@@ -1,0 +1,251 @@
+// The 2003 PE capture step with fake imagex and cacls: order of the work, the staging of the boot
+// files, the layout choice, the put-backs and the reports.
+#include "core03/capture03pe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "core03/layout03.h"
+#include "platform/files.h"
+#include "tests/core03/core03_fixture.h"
+
+namespace keldan {
+namespace {
+
+using core03test::FormOnWorkspace;
+using core03test::golden;
+using testkit::Recorded;
+
+const std::string kWim = std::string("MSWIM\0\0\0", 8) + "fake image";
+
+std::map<std::string, std::string> rows(const std::string& wimBytes = kWim) {
+  return {{"CACLS", core03test::fakeCacls()},
+          {"MAGEX60X64", core03test::fakeImagex(wimBytes)},
+          {"MAGEX60", core03test::fakeImagex(wimBytes)},
+          {"BCDUJ", "bcd uj"}};
+}
+
+TEST(Capture03pePieces, CommandLineAndImagexBuild) {
+  EXPECT_EQ(imagexCommandLine03pe("D:\\PEKIT~1\\", "D:\\PEKIT~1\\MYCD\\AXPE\\"),
+            "\"D:\\PEKIT~1\\QIMPETEMP\\imagex.exe\" /capture \"D:\\PEKIT~1\\03PECORE\" "
+            "\"D:\\PEKIT~1\\MYCD\\AXPE\\03PE.WIM\" \"QIM03PE\" /boot /compress maximum");
+  EXPECT_STREQ(imagexResourceName(true), "MAGEX60X64");
+  EXPECT_STREQ(imagexResourceName(false), "magex60");
+}
+
+TEST(Capture03pePieces, WimMagic) {
+  EXPECT_TRUE(hasWimMagic(kWim));
+  EXPECT_TRUE(hasWimMagic(std::string("MSWIM\0\0\0", 8)));
+  EXPECT_FALSE(hasWimMagic(""));
+  EXPECT_FALSE(hasWimMagic("MSWIM"));
+  EXPECT_FALSE(hasWimMagic(std::string("MSWIM\0\0\1", 8)));
+  EXPECT_FALSE(hasWimMagic("mswim\0\0\0"));
+}
+
+TEST(Capture03pe, CapturesTheRewrittenScriptAndPutsEverythingBack) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  const auto before = testkit::snapshotTree(ws.root());
+  FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
+  f.form->window().setChecked("RadioButton5", true);
+  f.form->state().CaptureSeconds = 1;
+
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+
+  // The basic variant (no program package) was captured, without the BootPart driver.
+  EXPECT_EQ(ws.read("CAPTURED.INI"), golden("pecmd_basic_plain.ini"));
+  EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), kWim);
+  const auto commands = f.frontEnd.texts(Recorded::Kind::Process);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), imagexCommandLine03pe(f.root, f.root + "MYCD\\AXPE\\"));
+  EXPECT_EQ(f.form->state().WorkerCommand, commands.back());
+
+  const WindowModel& w = f.form->window();
+  EXPECT_EQ(w.control("Label1").caption, "正在创建MYCD\\AXPE\\03PE.WIM...");
+  EXPECT_TRUE(w.control("Memo1").visible);
+  EXPECT_TRUE(w.control("ProgressBar1").visible);
+  for (const char* name : {"GroupBox1", "RadioButton1", "RadioButton2", "RadioButton3",
+                           "RadioButton4", "RadioButton5", "RadioButton6"})
+    EXPECT_FALSE(w.control(name).visible) << name;
+  EXPECT_EQ(w.progress(), 100);
+  const std::string lastLine = w.memoLines().back();
+  EXPECT_TRUE(lastLine == "即将开始捕获03PECORE......" ||
+              lastLine.rfind("捕获03PECORE已用时 ", 0) == 0)
+      << lastLine;
+
+  // Scripts and BootPart files are back; only the image, the capture copy and the scratch
+  // folder's contents are new.
+  auto diff = testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
+  std::vector<std::string> unexpected;
+  for (const auto& d : diff)
+    if (d.find("QIMPETEMP") == d.npos && d != "added MYCD/AXPE/03PE.WIM" &&
+        d != "added CAPTURED.INI")
+      unexpected.push_back(d);
+  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+}
+
+TEST(Capture03pe, WithoutScriptNothingIsCapturedButBootPartGoesBack) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.remove("03PECORE/WXPE/SYSTEM32/PECMD.INI");
+  // Parked by an earlier step of this run.
+  ws.write("QIMPETEMP/BOOTPART.EXE", "bootpart exe");
+  ws.remove("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE");
+  FormOnWorkspace f(ws, testkit::emptyToolStore());
+  const std::string label = f.form->window().control("Label1").caption;
+
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_TRUE(f.frontEnd.texts(Recorded::Kind::Process).empty());
+  EXPECT_EQ(f.form->window().control("Label1").caption, label);
+  EXPECT_EQ(f.form->window().memoLines().back(), "即将开始捕获03PECORE......");
+  EXPECT_FALSE(ws.exists("MYCD/AXPE/03PE.WIM"));
+  EXPECT_FALSE(ws.exists("QIMPETEMP/imagex.exe"));
+  EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
+}
+
+TEST(Capture03pe, WithoutCoreNoReportLine) {
+  testkit::TempWorkspace ws;
+  ws.mkdir("MYCD/AXPE");
+  ws.mkdir("QIMPETEMP");
+  FormOnWorkspace f(ws, testkit::emptyToolStore());
+  const auto memo = f.form->window().memoLines();
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(f.form->window().memoLines(), memo);
+  EXPECT_TRUE(f.frontEnd.events.empty());
+}
+
+TEST(Capture03pe, ImageThatIsNotAWimIsReportedAfterThePutBacks) {
+  for (const std::string& wimBytes : {std::string(), std::string("not an image")}) {
+    testkit::TempWorkspace ws;
+    core03test::write03peWorkspace(ws);
+    FormOnWorkspace f(ws, testkit::toolStoreOf(rows(wimBytes)));
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), 1);
+    EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error),
+              std::vector<std::string>{kNoValidWimText});
+    EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/PECMD.INI"), golden("pecmd_workspace.ini"));
+    EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
+  }
+}
+
+TEST(Capture03pe, ReadOnlyOldImageEndsTheRunBeforeAnyChange) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.write("MYCD/AXPE/03PE.WIM", "old image");
+  FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
+  ASSERT_TRUE(platform::setAttributes(f.root + "MYCD\\AXPE\\03PE.WIM", platform::kAttrReadOnly));
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), 1);
+  EXPECT_TRUE(core03test::hasMessage(f.frontEnd, "因无法删除MYCD\\AXPE\\03PE.WIM,程序不能继续！"));
+  EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), "old image");
+  EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
+}
+
+TEST(Capture03pe, OldImageIsReplaced) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.write("MYCD/AXPE/03PE.WIM", "old image");
+  FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), kWim);
+}
+
+TEST(Capture03pe, ImagexLeftFromThisRunIsReused) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.write("QIMPETEMP/imagex.exe", core03test::fakeImagex(kWim));
+  std::filesystem::permissions(ws.hostPath("QIMPETEMP/imagex.exe"),
+                               std::filesystem::perms::owner_all);
+  auto only = rows();
+  only.erase("MAGEX60X64");
+  only.erase("MAGEX60");
+  FormOnWorkspace f(ws, testkit::toolStoreOf(only));
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), kWim);
+}
+
+TEST(Capture03pe, BootPartGoesBackAlsoWithAnNt6Tree) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.mkdir("NT6XCORE/WINDOWS");
+  FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  for (const char* folder : {"03PECORE/WXPE/SYSTEM32/", "03PECORE/SYSTEM32/"}) {
+    EXPECT_EQ(ws.read(std::string(folder) + "BOOTPART.EXE"), "bootpart exe") << folder;
+    EXPECT_EQ(ws.read(std::string(folder) + "BOOTPART.SYS"), "bootpart sys") << folder;
+  }
+  EXPECT_FALSE(ws.exists("QIMPETEMP/BOOTPART.EXE"));
+}
+
+TEST(Capture03pe, HiddenUPlusSwapsTheBootStoreOnlyWithTheSystem32Folder) {
+  for (bool system32 : {true, false}) {
+    testkit::TempWorkspace ws;
+    core03test::write03peWorkspace(ws);
+    if (!system32) ws.remove("03PECORE/SYSTEM32");
+    FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
+    f.form->state().UPlusHidden = true;
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+    EXPECT_EQ(ws.read("MYCD/AXPE/BCD"), system32 ? "bcd uj" : "bcd original");
+    EXPECT_EQ(ws.exists("QIMPETEMP/MYCD/AXPE/BCD"), system32);
+    // The BootPart driver stays in the core for the hidden variant.
+    EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
+  }
+}
+
+TEST(Stage03peLayout, BuiltInAndExternalMoves) {
+  struct Case {
+    const char* answers;
+    bool nt6;
+    Inject03Variant variant;
+    bool asked;
+  } cases[] = {
+      {"y", false, Inject03Variant::Loader, true},
+      {"n", false, Inject03Variant::Loader, true},
+      {"y", true, Inject03Variant::Basic, false},
+  };
+  for (const Case& c : cases) {
+    testkit::TempWorkspace ws;
+    ws.writeAll({"MYCD/AXPE/IMGS/56M.DAT", "MYCD/AXPE/IMGS/FIRADISK.IMG",
+                 "MYCD/AXPE/VBE/PXENET.LST", "MYCD/AXPE/PE_NVS/OUTPART.WIM",
+                 "MYCD/AXPE/PE_NVS/NWIM/A.WIM", "MYCD/AXPE/PIC/LOGO.BMP",
+                 "03PECORE/AXPE/PE_NVS/OLD.WIM", "QIMPETEMP/"});
+    if (c.nt6) ws.mkdir("NT6XCORE");
+    FormOnWorkspace f(ws, testkit::emptyToolStore(), c.answers);
+    EXPECT_EQ(stage03peLayout(*f.form), c.variant);
+    auto questions = f.frontEnd.events;
+    ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(questions[0].caption, "创建为全内置型03PE？");
+      EXPECT_EQ(questions[0].text, builtInQuestionText());
+      EXPECT_EQ(questions[0].style, 0x24u);
+    }
+    if (c.nt6) {
+      EXPECT_TRUE(ws.exists("MYCD/AXPE/PE_NVS/OUTPART.WIM"));
+    } else if (c.answers[0] == 'y') {
+      // Helpers parked, package and pictures merged into the core.
+      for (const char* rel : {"IMGS/56M.DAT", "IMGS/FIRADISK.IMG", "VBE/PXENET.LST"}) {
+        EXPECT_TRUE(ws.exists(std::string("QIMPETEMP/MYCD/AXPE/") + rel)) << rel;
+        EXPECT_FALSE(ws.exists(std::string("MYCD/AXPE/") + rel)) << rel;
+      }
+      for (const char* rel : {"PE_NVS/OUTPART.WIM", "PE_NVS/NWIM/A.WIM", "PE_NVS/OLD.WIM",
+                              "PIC/LOGO.BMP"})
+        EXPECT_TRUE(ws.exists(std::string("03PECORE/AXPE/") + rel)) << rel;
+      EXPECT_FALSE(ws.exists("MYCD/AXPE/PE_NVS"));
+    } else {
+      EXPECT_FALSE(ws.exists("03PECORE/AXPE"));
+      EXPECT_TRUE(ws.exists("MYCD/AXPE/PE_NVS/OLD.WIM"));
+      EXPECT_TRUE(ws.exists("MYCD/AXPE/PE_NVS/OUTPART.WIM"));
+      EXPECT_TRUE(ws.exists("MYCD/AXPE/IMGS/56M.DAT"));
+    }
+  }
+}
+
+TEST(Stage03peLayout, QuestionText) {
+  EXPECT_EQ(builtInQuestionText(),
+            "\r\r全内置型PE的可靠性较高，内存需求相对高；\r外置型PE的启动速度略快，内存需求相对低。"
+            "\r\r--------------------------------------\r\r"
+            "点击“是(Y)”制作内置型Windows 03PE；\r\r点击“否(N)”制作外置型Windows 03PE；");
+}
+
+}  // namespace
+}  // namespace keldan
