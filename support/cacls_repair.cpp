@@ -1,0 +1,100 @@
+// The access-rights repair (see cacls_repair.h).
+#include "support/cacls_repair.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "support/process_runner.h"
+#include "support/script_text.h"
+#include "support/step_ui.h"
+#include "support/toolstore.h"
+
+namespace keldan {
+
+namespace {
+
+constexpr int kHidden = 0;
+
+std::string listingPath(const std::string& root) { return root + "QIMPETEMP\\Cacls.TXT"; }
+
+// The listing upper-cased (ASCII letters, CP936 trail bytes kept); nothing when it is missing.
+bool readUpperListing(const std::string& root, std::string& upper) {
+  std::string bytes;
+  if (!platform::fileExists(listingPath(root)) || !platform::readFileBytes(listingPath(root), bytes))
+    return false;
+  upper = upperCaseCp936(bytes);
+  return true;
+}
+
+// Step 2: the scratch folder must exist; the user may have it made again as often as wanted.
+void ensureScratchFolder(StepUi& ui, const std::string& root, const std::string& name) {
+  while (!platform::folderExists(root + "QIMPETEMP")) {
+    if (!ui.ask("问题", "创建临时工作目录失败！是否重试？", kStyleDefaultNo)) ui.close();
+    platform::createFolders(root + "QIMPETEMP");
+    // Starting over repeats step 1 as well.
+    ui.setLabel("正在设置" + name + "的访问权限...");
+    ui.showProgressBar(false);
+    ui.pumpMessages();
+  }
+}
+
+}  // namespace
+
+std::string caclsListCommand(const std::string& program, const std::string& root,
+                             const std::string& name) {
+  return "Cmd /c " + program + " \"" + root + name + "\" >\"" + root + "QIMPETEMP\\Cacls.TXT\"";
+}
+
+std::string caclsGrantCommand(const std::string& program, const std::string& root,
+                              const std::string& name) {
+  return program + " \"" + root + name + "\" /t /e /c /g everyone:f";
+}
+
+std::string caclsProgramFor(const std::string& windowsFolder, const std::string& root,
+                            const std::function<bool(const std::string&)>& fileExists) {
+  if (!windowsFolder.empty()) {
+    if (fileExists(windowsFolder + "\\syswow64\\Cacls.exe")) return "Cacls";
+    if (fileExists(windowsFolder + "\\system32\\Cacls.exe")) return "Cacls";
+  }
+  return root + "QIMPETEMP\\CACLS.EXE";
+}
+
+bool caclsListingShowsFullControl(const std::string& upperListing, bool acceptInherited) {
+  if (upperListing.find("EVERYONE:(OI)(CI)F") != std::string::npos) return true;
+  return acceptInherited && upperListing.find("EVERYONE:(OI)(CI)(ID)F") != std::string::npos;
+}
+
+void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
+              const std::string& root, const std::string& name) {
+  ui.setLabel("正在设置" + name + "的访问权限...");
+  const std::string windowsFolder = platform::windowsFolder();
+  ui.showProgressBar(false);
+  ui.pumpMessages();
+  ensureScratchFolder(ui, root, name);
+
+  const std::string program = caclsProgramFor(
+      windowsFolder, root, [](const std::string& path) { return platform::fileExists(path); });
+  if (program != "Cacls" && !platform::fileExists(program) &&
+      !tools.unpackResource("CACLS", program))
+    ui.fail("无法释放CACLS到" + program);
+
+  platform::deleteFile(listingPath(root));
+  runner.runAndWait(caclsListCommand(program, root, name), kHidden);
+  std::string listing;
+  if (!readUpperListing(root, listing)) {
+    ui.message("获取" + name + "控制权限信息失败！");
+    ui.close();
+  }
+  if (caclsListingShowsFullControl(listing, true)) return;
+
+  runner.runAndWait(caclsGrantCommand(program, root, name), kHidden);
+  runner.runAndWait(caclsListCommand(program, root, name), kHidden);
+  if (!readUpperListing(root, listing)) {
+    ui.message("设置" + name + "访问权限失败！");
+    ui.close();
+  }
+  if (caclsListingShowsFullControl(listing, false)) return;
+  ui.message("给" + name + "添加Everyone完全控制权限失败！" + "\r\n" + "很难保证所制DIRER可以正常启动！");
+  ui.close();
+}
+
+}  // namespace keldan

@@ -1,0 +1,118 @@
+// INI text decoding and section parsing (see ini_reader.h). No file access happens here.
+#include "support/ini_reader.h"
+
+#include "platform/codepage.h"
+#include "support/script_text.h"
+
+namespace keldan {
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// UTF-16 LE code units (after the BOM) to UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf16leToUtf8(const std::string& bytes, size_t start) {
+  std::string out;
+  auto unitAt = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+  };
+  for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+    uint32_t unit = unitAt(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+      uint32_t low = unitAt(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    appendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? 0xFFFD : unit);
+  }
+  return out;
+}
+
+bool isValidUtf8(const std::string& bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    size_t follow = 0;
+    if (c >= 0xC2 && c <= 0xDF) follow = 1;
+    else if ((c >> 4) == 0xE) follow = 2;
+    else if (c >= 0xF0 && c <= 0xF4) follow = 3;
+    else if (c >= 0x80) return false;
+    if (i + follow >= bytes.size()) return false;
+    for (size_t k = 1; k <= follow; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    i += follow + 1;
+  }
+  return true;
+}
+
+bool startsWith(const std::string& s, const char* prefix, size_t n) {
+  return s.size() >= n && s.compare(0, n, prefix, n) == 0;
+}
+
+}  // namespace
+
+std::string decodeIniText(const std::string& bytes) {
+  if (startsWith(bytes, "\xFF\xFE", 2)) return utf16leToUtf8(bytes, 2);
+  if (startsWith(bytes, "\xEF\xBB\xBF", 3)) return bytes.substr(3);
+  if (isValidUtf8(bytes)) return bytes;
+  return platform::cp936ToUtf8(bytes);
+}
+
+std::string upperAsciiText(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string trimControls(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::optional<std::vector<IniEntry>> iniSectionEntries(const std::string& utf8Text,
+                                                       const std::string& section) {
+  std::optional<std::vector<IniEntry>> entries;
+  bool inSection = false;
+  for (const std::string& raw : splitLines(utf8Text)) {
+    const std::string line = trimControls(raw);
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      if (entries) break;  // only the first section of the name counts
+      const size_t close = line.find(']');
+      const size_t nameLength = close == std::string::npos ? std::string::npos : close - 1;
+      const std::string name = trimControls(line.substr(1, nameLength));
+      inSection = upperAsciiText(name) == upperAsciiText(section);
+      if (inSection) entries.emplace();
+      continue;
+    }
+    if (!inSection) continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    entries->push_back({trimControls(line.substr(0, eq)), trimControls(line.substr(eq + 1))});
+  }
+  return entries;
+}
+
+}  // namespace keldan

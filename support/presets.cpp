@@ -1,0 +1,51 @@
+// The preset file reader and the answer rule shared by every build question.
+//
+// It reads only; which key is asked when, and what a yes does, belongs to the build steps.
+#include "support/presets.h"
+
+#include "platform/files.h"
+#include "support/ini_reader.h"
+#include "support/step_ui.h"
+
+namespace keldan {
+
+namespace {
+
+std::optional<std::vector<IniEntry>> readSection(const std::string& iniPath,
+                                                 const std::string& section) {
+  std::string bytes;
+  if (!platform::fileExists(iniPath) || !platform::readFileBytes(iniPath, bytes)) return std::nullopt;
+  return iniSectionEntries(decodeIniText(bytes), section);
+}
+
+}  // namespace
+
+std::string readPresetValue(const std::string& iniPath, const std::string& section,
+                            const std::string& key) {
+  const auto entries = readSection(iniPath, section);
+  if (!entries) return "";
+  const std::string wanted = upperAsciiText(trimControls(key));
+  for (const IniEntry& entry : *entries) {
+    if (upperAsciiText(entry.key) == wanted) return upperAsciiText(entry.value);
+  }
+  return "";
+}
+
+std::vector<std::string> readSectionLines(const std::string& iniPath, const std::string& section) {
+  std::vector<std::string> lines;
+  if (const auto entries = readSection(iniPath, section)) {
+    for (const IniEntry& entry : *entries) lines.push_back(entry.key + "=" + entry.value);
+  }
+  return lines;
+}
+
+bool presetAnswer(StepUi& ui, const std::string& workRoot, const std::string& key,
+                  const std::string& caption, const std::string& text, unsigned style) {
+  std::string value = readPresetValue(workRoot + "SETTING.INI", "PRESET", key);
+  if (value.empty() || value == "NULL") {
+    if (ui.ask(caption, text, style)) value = "Y";
+  }
+  return value == "Y";
+}
+
+}  // namespace keldan
