@@ -1,0 +1,86 @@
+// The machine report step on a main window: what it writes into Memo1 and leaves in the state,
+// checked against this machine's own answers.
+#include <gtest/gtest.h>
+
+#include "core03/machine_report_step.h"
+#include "platform/sysfacts.h"
+#include "sysinfo/capture_estimate.h"
+#include "sysinfo/report_text.h"
+#include "sysinfo/untCpuInfo.h"
+#include "tests/common/form_kit.h"
+
+namespace keldan {
+namespace {
+
+class MachineReportStep : public ::testing::Test {
+ protected:
+  testkit::TempWorkspace ws;
+  testkit::RecordingFrontEnd frontEnd;
+  std::unique_ptr<MainForm> form = testkit::makeForm(frontEnd, ws);
+};
+
+TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
+  BuildState& state = form->state();
+  state.Size03pe = 300ull * 1048576;
+  state.FreeBytes = 13249974108;  // 12.34 GiB
+  form->window().memoAdd("earlier line");
+
+  machineReport(*form);
+
+  const auto& memo = form->window().memoLines();
+  ASSERT_EQ(memo.size(), 11u);
+  const std::string count = std::to_string(platform::processorCount());
+  EXPECT_EQ(memo[0], sysinfo::trimmed(untCpuInfo::cpuBrandString()) + "@" +
+                         std::to_string(state.Mhz) + "MHz，" + count + "核心");
+  EXPECT_EQ(memo[1], platform::hostSystemName());
+  EXPECT_EQ(memo[2].rfind("内存使用：", 0), 0u) << memo[2];
+  EXPECT_NE(memo[2].find("%；  " + form->workRoot().substr(0, 1) + "盘可用空间：12.3GB；"),
+            std::string::npos) << memo[2];
+  EXPECT_EQ(memo[3].rfind("物理内存：", 0), 0u);
+  EXPECT_EQ(memo[8].rfind("可用虚拟内存：", 0), 0u);
+  EXPECT_EQ(memo[9], "03PECORE大小：300.0MB");
+  EXPECT_EQ(memo[10], "捕获03PECORE约耗时 " + std::to_string(state.CaptureSeconds) + " 秒");
+
+  std::string vendor;
+  untCpuInfo::cpuVendorName(vendor);
+  EXPECT_TRUE(state.ProcessorKnown);
+  EXPECT_EQ(state.ProcessorCount, platform::processorCount());
+  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(untCpuInfo::cpuFeatureList()));
+  EXPECT_DOUBLE_EQ(state.ProcessorFactor,
+                   sysinfo::processorFactor(vendor, state.FeatureText, untCpuInfo::cpuBrandString()));
+  EXPECT_EQ(state.CaptureSeconds,
+            sysinfo::captureSeconds03pe(vendor, state.ProcessorFactor, state.Size03pe,
+                                        platform::is64BitHost(), state.Mhz));
+}
+
+TEST_F(MachineReportStep, ProcessorDataWithoutReport) {
+  BuildState& state = form->state();
+  const auto memoBefore = form->window().memoLines();
+
+  ensureProcessorData(*form);
+
+  EXPECT_TRUE(state.ProcessorKnown);
+  EXPECT_EQ(state.ProcessorCount, platform::processorCount());
+  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(untCpuInfo::cpuFeatureList()));
+  EXPECT_GT(state.ProcessorFactor, 0.0);
+  EXPECT_EQ(form->window().memoLines(), memoBefore);
+}
+
+TEST_F(MachineReportStep, KnownProcessorDataIsKept) {
+  BuildState& state = form->state();
+  state.ProcessorKnown = true;
+  state.Mhz = 1234;
+  state.ProcessorCount = 3;
+  state.FeatureText = "MMX";
+  state.ProcessorFactor = 0.75;
+
+  ensureProcessorData(*form);
+
+  EXPECT_EQ(state.Mhz, 1234);
+  EXPECT_EQ(state.ProcessorCount, 3u);
+  EXPECT_EQ(state.FeatureText, "MMX");
+  EXPECT_DOUBLE_EQ(state.ProcessorFactor, 0.75);
+}
+
+}  // namespace
+}  // namespace keldan
