@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace keldan::platform {
 
@@ -26,12 +27,14 @@ namespace {
 std::map<std::string, uint64_t> kilobyteTable(const char* file) {
   std::map<std::string, uint64_t> table;
   std::ifstream in(file);
-  std::string key;
-  uint64_t value;
-  while (in >> key >> value) {
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    uint64_t value = 0;
+    if (!(fields >> key >> value)) continue;  // lines without a number ("Name:", "State:")
     if (!key.empty() && key.back() == ':') key.pop_back();
     table[key] = value;
-    in.ignore(256, '\n');
   }
   return table;
 }
