@@ -1,0 +1,114 @@
+// The real keldan binary, headless, in a small demo workspace: the start-up checks, the exit item,
+// a refused target, a failed check and the second instance, each with its exit code, transcript
+// and a workspace that is byte for byte as before.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/instance.h"
+#include "tests/common/workspace.h"
+
+namespace keldan {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+int shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class StartupE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws_ = ws.hostPath("demo");
+    ASSERT_EQ(shell("bash " + quoted(KELDAN_MAKE_DEMO) + " --small " + quoted(ws_) + " >/dev/null"), 0);
+    std::filesystem::copy_file(KELDAN_BINARY, ws_ + "/keldan");
+    instance_ = "keldan-e2e-" + std::to_string(std::random_device()());
+  }
+
+  // Runs keldan in the workspace (or another current folder) with a transcript beside it.
+  int run(const std::string& args, const std::string& cwd = "") {
+    return shell("cd " + quoted(cwd.empty() ? ws_ : cwd) + " && KELDAN_INSTANCE=" + instance_ + " " +
+                 quoted(ws_ + "/keldan") + " --headless " + args + " --transcript " +
+                 quoted(ws.hostPath("t.jsonl")) + " 2>/dev/null");
+  }
+
+  std::vector<Json> transcript() const {
+    std::vector<Json> events;
+    std::istringstream in(ws.read("t.jsonl"));
+    std::string line;
+    while (std::getline(in, line)) events.push_back(Json::parse(line));
+    return events;
+  }
+
+  // The last recorded state of a control.
+  static Json lastControl(const std::vector<Json>& events, const std::string& name) {
+    Json found;
+    for (const Json& e : events)
+      if (e["event"] == "control" && e["name"] == name) found = e;
+    return found;
+  }
+
+  testkit::TempWorkspace ws;
+  std::string ws_, instance_;
+};
+
+TEST_F(StartupE2E, ExitItemLeavesTheWorkspaceAsItWas) {
+  const testkit::Snapshot before = testkit::snapshotTree(ws_);
+  ASSERT_EQ(run("--target exit"), 0);
+  const auto events = transcript();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back()["event"], "close");
+  // SETUPLDR.BIN without IMGS or VBE: the SETUPLDR item is checked; OVN_UD.exe enables UD.
+  const Json rb5 = lastControl(events, "RadioButton5");
+  EXPECT_EQ(rb5["enabled"], true);
+  EXPECT_EQ(rb5["checked"], true);
+  EXPECT_EQ(lastControl(events, "RadioButton1")["enabled"], true);
+  EXPECT_EQ(lastControl(events, "RadioButton6")["enabled"], true);
+  EXPECT_EQ(lastControl(events, "RadioButton4")["checked"], false);
+  for (const Json& e : events) EXPECT_NE(e["event"], "message") << e.dump();
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)), std::vector<std::string>{});
+}
+
+TEST_F(StartupE2E, DisabledTargetIsRefusedWithExitCodeTwo) {
+  // Started from another folder, OVN_UD.exe is not found and the UD item stays disabled.
+  const testkit::Snapshot before = testkit::snapshotTree(ws_);
+  EXPECT_EQ(run("--target ud", ws.root()), 2);
+  const auto events = transcript();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back()["event"], "close");
+  EXPECT_EQ(lastControl(events, "RadioButton6"), Json());  // never changed from disabled
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)), std::vector<std::string>{});
+}
+
+TEST_F(StartupE2E, FailedStartupCheckClosesWithExitCodeOne) {
+  std::filesystem::remove(ws_ + "/MYCD/AXPE/MORVANT.EXE");
+  EXPECT_EQ(run("--target exit"), 1);
+  const auto events = transcript();
+  ASSERT_EQ(events.size() >= 2, true);
+  EXPECT_EQ(events[events.size() - 2]["event"], "message");
+  EXPECT_EQ(events[events.size() - 2]["text"], "发现关键文件遗失!无法继续操作！");
+  EXPECT_EQ(events.back()["event"], "close");
+}
+
+TEST_F(StartupE2E, SecondInstanceIsRefusedAndExitsZero) {
+  ASSERT_EQ(setenv("KELDAN_INSTANCE", instance_.c_str(), 1), 0);
+  ASSERT_TRUE(platform::claimSingleInstance("TQIMPE_center"));
+  const testkit::Snapshot before = testkit::snapshotTree(ws_);
+  EXPECT_EQ(run("--target exit"), 0);
+  const auto events = transcript();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], Json::parse(R"({"event":"message","caption":"运行","text":"该程序已经有一个在运行中！"})"));
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace keldan
