@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     plain.push_back(millisecondsSince(t));
   }
   folderTreeSize(windowsPath(a));  // warm the caches once for both walks
-  runAndWait("du -sb " + a, kShowHidden);
+  runAndWait("sh -c \"du -sb " + a + " >/dev/null\"", kShowHidden);
   for (int r = 0; r < runs; ++r) {
     auto t = Clock::now();
     size = folderTreeSize(windowsPath(a));

@@ -43,12 +43,14 @@ std::string existingChild(const std::string& folder, const std::string& name) {
   return other.empty() ? exact : childPath(folder, other);
 }
 
-int makeParents(const std::string& host) {
-  for (size_t slash = host.find('/', 1); slash != std::string::npos; slash = host.find('/', slash + 1)) {
-    std::string prefix = host.substr(0, slash);
-    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+// Creates the folder `host` and any missing parents; an existing folder costs one stat.
+int makeFolders(const std::string& host) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (host != "/") {
+    if (int err = makeFolders(parentFolder(host)); err != 0) return err;
   }
-  return 0;
+  return (::mkdir(host.c_str(), 0777) == 0 || errno == EEXIST) ? 0 : errno;
 }
 
 // A file over an existing file on another file system: copy beside the target, then rename.
@@ -117,7 +119,7 @@ int shellMoveOperation(const std::string& source, const std::string& target) {
   }
   if (to == from) return kMoveSameFile;
   if (to.compare(0, from.size() + 1, from + "/") == 0) return kMoveIntoItself;
-  if (int err = makeParents(parentFolder(to) + "/"); err != 0) return err;
+  if (int err = makeFolders(parentFolder(to)); err != 0) return err;
   return moveEntry(from, to);
 }
 
