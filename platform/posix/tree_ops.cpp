@@ -88,6 +88,15 @@ void copyExtendedAttributes(int from, int to) {
   }
 }
 
+// Owner (best effort: only root may give files away) and access/modification times.
+void copyOwnerAndTimes(int to, const struct stat& st) {
+  if (::fchown(to, st.st_uid, st.st_gid) != 0) {
+    // Not permitted for an ordinary user: the copy keeps the mover as its owner.
+  }
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::futimens(to, times);
+}
+
 bool copyBytes(int from, int to, off_t size) {
   off_t done = 0;
   while (done < size) {
@@ -126,7 +135,11 @@ bool copyFolderTree(const std::string& source, const std::string& target, mode_t
   if (dir != nullptr) ::closedir(dir);
   int s = ::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   int t = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (s >= 0 && t >= 0) copyExtendedAttributes(s, t);
+  struct stat st;
+  if (s >= 0 && t >= 0 && ::fstat(s, &st) == 0) {
+    copyExtendedAttributes(s, t);
+    copyOwnerAndTimes(t, st);  // after the entries, whose creation touched the folder's times
+  }
   if (s >= 0) ::close(s);
   if (t >= 0) ::close(t);
   ::chmod(target.c_str(), mode & 07777);
@@ -160,6 +173,7 @@ bool copyHostFile(const std::string& source, const std::string& target) {
   bool ok = copyBytes(from, to, st.st_size);
   if (ok) {
     copyExtendedAttributes(from, to);
+    copyOwnerAndTimes(to, st);
     ok = ::fchmod(to, st.st_mode & 07777) == 0;
   }
   ok = (::close(to) == 0) && ok;

@@ -1,5 +1,6 @@
 // The shell move: into an existing folder, merging folders and replacing files, to a new full
 // name with or without a trailing "\", missing parents, letter case, and across file systems.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,8 @@ TEST(ShellMove, CopiesThenDeletesAcrossFileSystems) {
   disk.write("tree/sub/big.bin", std::string(300000, 'b'));
   disk.write("tree/ro.txt", "ro");
   ::chmod(disk.host("tree/ro.txt").c_str(), 0444);
+  const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, disk.host("tree/ro.txt").c_str(), old, 0);
   disk.write("merge/AXPE/BCD", "parked");
   memory.write("merge/AXPE/BCD", "live");
   memory.write("merge/AXPE/keep", "keep");
@@ -115,6 +118,7 @@ TEST(ShellMove, CopiesThenDeletesAcrossFileSystems) {
   struct stat st;
   ASSERT_EQ(::stat(memory.host("moved/ro.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);  // the modification time travels with the file
   EXPECT_FALSE(disk.exists("tree"));
   EXPECT_EQ(shellMoveOperation(disk.win("merge"), memory.win()), 0);
   EXPECT_EQ(memory.read("merge/AXPE/BCD"), "parked");
