@@ -1,0 +1,130 @@
+// The preset file: the answer rule on a table of values, and reading in each encoding.
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "support/presets.h"
+#include "tests/common/workspace.h"
+#include "tests/toolstore/fake_step_ui.h"
+
+namespace keldan {
+namespace {
+
+using testing_toolstore::FakeStepUi;
+
+const char* const kKey = "Support U+";
+const char* const kCaption = " 制作支持UltraISO USB_HDD+ V2的ISO？";
+
+// UTF-16 LE with BOM of ASCII/BMP UTF-8 text (enough for these fixtures).
+std::string utf16le(const std::string& utf8) {
+  std::string out = "\xFF\xFE";
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp;
+    if (c < 0x80) {
+      cp = c;
+      i += 1;
+    } else if ((c >> 5) == 6) {
+      cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+      i += 2;
+    } else {
+      cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+      i += 3;
+    }
+    out.push_back(static_cast<char>(cp & 0xFF));
+    out.push_back(static_cast<char>(cp >> 8));
+  }
+  return out;
+}
+
+TEST(Presets, AnswerRuleOnValues) {
+  struct Case {
+    const char* name;
+    bool fileExists;
+    std::string presetBody;  // the [PRESET] lines
+    bool userAnswer;         // Yes/No if asked
+    bool asked;
+    bool result;
+  } cases[] = {
+      {"y", true, "Support U+=y\r\n", false, false, true},
+      {"Y with blanks", true, "Support U+=  Y \t\r\n", false, false, true},
+      {"yes is no", true, "Support U+=yes\r\n", true, false, false},
+      {"Yes is no", true, "Support U+=Yes\r\n", true, false, false},
+      {"1 is no", true, "Support U+=1\r\n", true, false, false},
+      {"N", true, "Support U+=N\r\n", true, false, false},
+      {"null asks, yes", true, "Support U+=null\r\n", true, true, true},
+      {"NULL asks, no", true, "Support U+=NULL\r\n", false, true, false},
+      {"Null asks", true, "Support U+= Null\r\n", true, true, true},
+      {"empty asks", true, "Support U+=\r\n", true, true, true},
+      {"missing key asks", true, "High-End Hidden=Y\r\n", false, true, false},
+      {"key ignores case", true, "support u+=Y\r\n", false, false, true},
+      {"key with blanks", true, "  Support U+  =Y\r\n", false, false, true},
+      {"missing file asks", false, "", true, true, true},
+  };
+  for (const auto& c : cases) {
+    testkit::TempWorkspace ws;
+    if (c.fileExists) ws.write("SETTING.INI", "[PRESET]\r\n" + c.presetBody);
+    FakeStepUi ui;
+    ui.answers = {c.userAnswer};
+    const bool result = presetAnswer(ui, ws.winPath(), kKey, kCaption, "text", kStyleDefaultNo);
+    EXPECT_EQ(result, c.result) << c.name;
+    ASSERT_EQ(ui.questions.size(), c.asked ? 1u : 0u) << c.name;
+    if (c.asked) {
+      EXPECT_EQ(ui.questions[0].caption, kCaption);
+      EXPECT_EQ(ui.questions[0].text, "text");
+      EXPECT_EQ(ui.questions[0].style, kStyleDefaultNo);
+    }
+  }
+}
+
+TEST(Presets, ReadsEachEncoding) {
+  const std::string utf8Text =
+      "; 预设\r\n[preset]\r\nSupport U+ = y\r\nHigh-End Hidden=n\r\n"
+      "[RNS_FileList]\r\nNT6XCORE\\WINDOWS\\SYSTEM32\\网络.dll=F\r\nNT6XCORE\\x=D\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CP936", platform::utf8ToCp936(utf8Text)},
+      {"UTF-8", utf8Text},
+      {"UTF-8 BOM", "\xEF\xBB\xBF" + utf8Text},
+      {"UTF-16 LE BOM", utf16le(utf8Text)},
+  };
+  for (const auto& c : cases) {
+    testkit::TempWorkspace ws;
+    ws.write("SETTING.INI", c.bytes);
+    const std::string ini = ws.winPath("SETTING.INI");
+    EXPECT_EQ(readPresetValue(ini, "PRESET", "Support U+"), "Y") << c.name;
+    EXPECT_EQ(readPresetValue(ini, "PRESET", "HIGH-END HIDDEN"), "N") << c.name;
+    EXPECT_EQ(readSectionLines(ini, "RNS_FILELIST"),
+              (std::vector<std::string>{"NT6XCORE\\WINDOWS\\SYSTEM32\\网络.dll=F", "NT6XCORE\\x=D"}))
+        << c.name;
+  }
+}
+
+TEST(Presets, SectionLinesInFileOrderFromTheFirstSection) {
+  testkit::TempWorkspace ws;
+  ws.write("SETTING.INI",
+           "[RNS_FileList]\n"
+           "b\\foo.sys=f\n"
+           "\n"
+           "; a comment\n"
+           "not an entry\n"
+           "a\\bar=D\n"
+           "[Other]\n"
+           "c=F\n"
+           "[rns_filelist]\n"
+           "late=F\n");
+  EXPECT_EQ(readSectionLines(ws.winPath("SETTING.INI"), "RNS_FileList"),
+            (std::vector<std::string>{"b\\foo.sys=f", "a\\bar=D"}));
+  EXPECT_TRUE(readSectionLines(ws.winPath("SETTING.INI"), "Missing").empty());
+  EXPECT_TRUE(readSectionLines(ws.winPath("NONE.INI"), "RNS_FileList").empty());
+}
+
+TEST(Presets, ValueIsUpperCasedInAsciiOnly) {
+  testkit::TempWorkspace ws;
+  ws.write("SETTING.INI", "[PRESET]\r\nk= abc中文 \r\n");
+  EXPECT_EQ(readPresetValue(ws.winPath("SETTING.INI"), "PRESET", "k"), "ABC中文");
+}
+
+}  // namespace
+}  // namespace keldan
