@@ -1,10 +1,25 @@
 // The real build steps of this executable. Each module adds its step here once it exists.
+#include "core03/capture03pe.h"
+#include "core03/core_sizes.h"
+#include "core03/machine_report_step.h"
+#include "core03/multicore_step.h"
+#include "corent6/nt6_capture.h"
+#include "corent6/nt6_choice.h"
+#include "corent6/nt6_inject.h"
 #include "pipeline/build_steps.h"
 
 namespace keldan {
 
 BuildSteps defaultBuildSteps() {
   BuildSteps steps;
+  steps.neizhint6wim = neizhint6wim;
+  steps.addMultiCoreSupport = addMultiCoreSupport;
+  steps.checkCoreSizes = checkCoreSizes;
+  steps.machineReport = machineReport;
+  steps.capture03pe = capture03pe;
+  steps.injectNt6xScript = injectNt6xScript;
+  // Without a 2003 PE no machine report ran: the NT6 estimate gathers the processor figures.
+  steps.captureNt6x = [](MainForm& form) { captureNt6x(form, ensureProcessorData); };
   return steps;
 }
 

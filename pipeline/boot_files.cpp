@@ -1,0 +1,75 @@
+// The hidden-U+ boot files, the UD in-use test and the UEFI boot files of a build.
+#include "pipeline/boot_files.h"
+
+#include "app/main_form.h"
+#include "platform/files.h"
+#include "support/fileops.h"
+
+namespace keldan {
+
+const char* const kUPlusDriverMessage =
+    "\r\n\r\nU+驱动文件被不恰当地精简，\r\n\r\n所得ISO U+后。将不能取得外置程序！\r\n\r\n";
+
+std::string inUseMessage(const std::string& imageName) {
+  return "\r\n\r\n" + imageName + "或其备份文件正被使用中！" + "\r\n\r\n" +
+         "请停止使用后再尝试运行本程序。" + "\r\n\r\n";
+}
+
+namespace {
+
+[[noreturn]] void closeWithMessage(MainForm& form, const std::string& text) {
+  form.message(text);
+  form.MainForm::close();  // the direct call lets the compiler see that it never returns
+}
+
+// With an NT6 tree: its three driver files must be there; the two BOOTPART files are copied into
+// both system folders of the 2003 PE, never over an existing file.
+void copyNt6BootPart(MainForm& form, const std::string& root) {
+  const std::string nt6 = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\";
+  for (const char* name : {"BOOTPART.SYS", "BOOTPART.EXE", "BOOTPT64.SYS"})
+    if (!platform::fileExists(nt6 + name)) closeWithMessage(form, kUPlusDriverMessage);
+  const std::string& wxpe = form.state().WorkerCommand;  // ...\WXPE\SYSTEM32\BOOTPART.
+  platform::copyFileNoOverwrite(nt6 + "BOOTPART.SYS", root + "03PECORE\\SYSTEM32\\BOOTPART.SYS");
+  platform::copyFileNoOverwrite(nt6 + "BOOTPART.SYS", wxpe + "SYS");
+  platform::copyFileNoOverwrite(nt6 + "BOOTPART.EXE", root + "03PECORE\\SYSTEM32\\BOOTPART.EXE");
+  platform::copyFileNoOverwrite(nt6 + "BOOTPART.EXE", wxpe + "EXE");
+}
+
+// Without an NT6 tree the 2003 PE must carry its own driver, unless the image is WINPE.IS_.
+void check03BootPart(MainForm& form, const std::string& root) {
+  if (platform::fileExists(root + "mycd\\axpe\\WINPE.IS_")) return;
+  const std::string& wxpe = form.state().WorkerCommand;
+  if (!platform::fileExists(wxpe + "SYS") || !platform::fileExists(wxpe + "EXE"))
+    closeWithMessage(form, kUPlusDriverMessage);
+}
+
+}  // namespace
+
+void prepareHiddenUPlusBootFiles(MainForm& form, bool bootmgrToCdRoot) {
+  const std::string root = form.workRoot();
+  form.state().WorkerCommand = root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.";
+  if (platform::folderExists(root + "NT6XCORE"))
+    copyNt6BootPart(form, root);
+  else
+    check03BootPart(form, root);
+  if (bootmgrToCdRoot) shellMove(root + "MYCD\\axpe\\BOOTMGR", root + "MYCD");
+}
+
+void udInUseTest(MainForm& form) {
+  const std::string busy = backupIsoOutputs(form.workRoot());
+  if (!busy.empty()) closeWithMessage(form, inUseMessage(busy));
+  form.state().UdReady = true;
+}
+
+void placeUefiBootFiles(MainForm& form) {
+  const std::string root = form.workRoot();
+  const std::string efi = root + "8PE_EFI\\";
+  const std::string boot = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\BOOT";
+  // Without the NT6 tree's BOOT folders a move would create files under their names.
+  if (platform::folderExists(boot)) shellMove(efi + "WINLOAD.EFI", boot);
+  if (platform::folderExists(boot + "\\ZH-CN")) shellMove(efi + "WINLOAD.EFI.MUI", boot + "\\ZH-CN");
+  shellMove(efi + "BOOTMGR.EFI", root + "MYCD");
+  shellMove(efi + "EFI", root + "MYCD\\EFI");
+}
+
+}  // namespace keldan

@@ -1,0 +1,124 @@
+// The network-support removal, the U+ choice and the key-press choice of a build.
+#include "pipeline/preset_steps.h"
+
+#include "app/main_form.h"
+#include "platform/files.h"
+#include "support/fileops.h"
+#include "support/presets.h"
+#include "support/step_ui.h"
+
+namespace keldan {
+
+const PresetQuestion kRemoveNetworkQuestion = {
+    "Remove network support", "是否关闭X64_8PE网络支持？",
+    "\r\r无需网络支持，请选“是(Y)”\r\r启用网络支持，请选“否(N)”\r\r", kStyleDefaultNo};
+const PresetQuestion kSupportUPlusQuestion = {
+    "Support U+", " 制作支持UltraISO USB_HDD+ V2的ISO？",
+    "\r\r需要支持UltraISO U+，请选“是(Y)”\r\r用 于 量产或刻录光盘，请选“否(N)”\r\r",
+    kStyleDefaultNo};
+const PresetQuestion kHighEndHiddenQuestion = {
+    "High-End Hidden", "制作高端隐藏型U+ ISO？",
+    "\r\r高端隐藏型  请选“是(Y)”\r\r非隐藏型U+ 请选“否(N)”\r\r", kStyleDefaultNo};
+const PresetQuestion kPressAnyKeyQuestion = {
+    "Press any key to boot from CD/DVD", "问题",
+    "是否关闭\r\r“Press any key to boot from CD/DVD...”\r\r这个功能？", kStyleDefaultNo};
+
+namespace {
+
+bool answer(MainForm& form, const PresetQuestion& q) {
+  return presetAnswer(form, form.workRoot(), q.key, q.caption, q.text, q.style);
+}
+
+bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string trimmed(const std::string& s) {
+  size_t begin = 0, end = s.size();
+  while (begin < end && isBlankOrControl(s[begin])) ++begin;
+  while (end > begin && isBlankOrControl(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
+}
+
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The BOOTFIX.BIN key-press stage leaves the CD tree for the scratch folder.
+void parkBootfix(MainForm& form) {
+  shellMove(form.state().AxpeDir + "BOOTFIX.BIN",
+            form.workRoot() + "QIMPETEMP\\mycd\\axpe\\BOOTFIX.BIN");
+}
+
+void parkRnsEntry(MainForm& form, const std::string& root, const RnsEntry& entry) {
+  const bool isFile = entry.kind == "=F";
+  const std::string source = root + entry.relativePath;
+  if (isFile ? !platform::fileExists(source) : !platform::folderExists(source)) return;
+  const std::string folder = parkingFolder(root + "QIMPETEMP", entry);
+  platform::createFolders(folder);
+  if (!shellMove(source, folder)) form.note("[RNS_FileList] entry not moved: " + entry.relativePath);
+}
+
+}  // namespace
+
+RnsEntry parseRnsLine(const std::string& line) {
+  if (line.size() < 2) return {upperAscii(trimmed(line)), ""};
+  return {upperAscii(trimmed(line.substr(line.size() - 2))),
+          trimmed(line.substr(0, line.size() - 2))};
+}
+
+bool staysInWorkspace(const std::string& r) {
+  if (r.empty() || isSeparator(r[0])) return false;
+  if (r.size() >= 2 && r[1] == ':') return false;
+  return r.find("..") == std::string::npos;
+}
+
+std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry) {
+  const std::string& r = entry.relativePath;
+  // A folder's own trailing backslash does not end its parent part.
+  const size_t searchEnd = (entry.kind == "=D" && !r.empty()) ? r.size() - 2 : r.size() - 1;
+  size_t cut = std::string::npos;
+  if (!r.empty() && searchEnd != std::string::npos) cut = r.find_last_of("\\/", searchEnd);
+  const std::string parent = cut == std::string::npos ? std::string() : r.substr(0, cut + 1);
+  return tempDir + "\\" + parent;
+}
+
+void removeNetworkSupport(MainForm& form) {
+  const std::string root = form.workRoot();
+  if (!platform::fileExists(root + "SETTING.INI") ||
+      !platform::folderExists(root + "NT6XCORE\\WINDOWS\\SYSWOW64"))
+    return;
+  if (!answer(form, kRemoveNetworkQuestion)) return;
+  for (const std::string& line : readSectionLines(root + "SETTING.INI", "RNS_FileList")) {
+    const RnsEntry entry = parseRnsLine(line);
+    if (entry.kind != "=F" && entry.kind != "=D") continue;
+    if (!staysInWorkspace(entry.relativePath)) {
+      form.note("[RNS_FileList] entry refused, it leaves the workspace: " + entry.relativePath);
+      continue;
+    }
+    parkRnsEntry(form, root, entry);
+  }
+}
+
+void chooseUPlus(MainForm& form) {
+  BuildState& state = form.state();
+  if (!answer(form, kSupportUPlusQuestion)) return;
+  if (answer(form, kHighEndHiddenQuestion))
+    state.UPlusHidden = true;
+  else
+    state.UPlusPlain = true;
+  if (platform::fileExists(state.AxpeDir + "BOOTFIX.BIN")) parkBootfix(form);
+}
+
+void chooseKeyPress(MainForm& form) {
+  if (answer(form, kPressAnyKeyQuestion)) {
+    parkBootfix(form);
+    return;
+  }
+  setAttrIfExists(form.state().AxpeDir + "BOOTFIX.BIN",
+                  platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem);
+}
+
+}  // namespace keldan

@@ -1,0 +1,51 @@
+// The three build decisions whose effect lies with the presets: setting aside the 64-bit NT6 PE's
+// network support ([RNS_FileList]), the U+ variant flags, and the key-press stage (BOOTFIX.BIN).
+//
+// Keys, captions, texts and styles of their questions are here; the answer rule is presetAnswer.
+// The other preset keys are answered by the steps that use them.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+class MainForm;
+
+struct PresetQuestion {
+  const char* key;      // [PRESET] key of SETTING.INI
+  const char* caption;
+  const char* text;     // each "\r" one carriage return
+  unsigned style;
+};
+
+extern const PresetQuestion kRemoveNetworkQuestion;
+extern const PresetQuestion kSupportUPlusQuestion;
+extern const PresetQuestion kHighEndHiddenQuestion;
+extern const PresetQuestion kPressAnyKeyQuestion;
+
+// One [RNS_FileList] line read as an entry: its kind ("=F", "=D", anything else is ignored), its
+// relative path, and whether the path stays inside the workspace.
+struct RnsEntry {
+  std::string kind;          // last two characters, trimmed and upper-cased
+  std::string relativePath;  // the rest, trimmed
+};
+RnsEntry parseRnsLine(const std::string& line);
+// False for a path that leaves (or is) the workspace root: empty, absolute, drive-qualified, or
+// holding "..".
+bool staysInWorkspace(const std::string& relativePath);
+// The folder (trailing "\") below the scratch folder that receives an entry, keeping its relative
+// path: for a file its folder part, for a folder the part up to its last inner backslash.
+std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry);
+
+// Step 3: when SETTING.INI and NT6XCORE\WINDOWS\SYSWOW64 exist, ask "Remove network support" and
+// on yes park the [RNS_FileList] entries. Entries that leave the workspace are refused (noted).
+void removeNetworkSupport(MainForm& form);
+
+// Step 4 (ISO targets): "Support U+", then "High-End Hidden" (UPlusHidden or UPlusPlain); a U+
+// image never carries BOOTFIX.BIN, so it is parked.
+void chooseUPlus(MainForm& form);
+
+// Step 8 (BOOTMGR or SETUPLDR target with BOOTFIX.BIN present): yes parks BOOTFIX.BIN, no makes it
+// read-only + hidden + system.
+void chooseKeyPress(MainForm& form);
+
+}  // namespace keldan

@@ -1,0 +1,59 @@
+// The scratch-folder reset of a build, with the put-back of earlier parked entries before it.
+#include "pipeline/scratch_reset.h"
+
+#include "app/main_form.h"
+#include "app/restore.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/thread.h"
+
+namespace keldan {
+
+namespace {
+constexpr unsigned kPollMs = 100;
+}
+
+std::string scratchRemovalCommand(const std::string& workRoot) {
+  return "cmd /c RD /S /Q \"" + workRoot + "QIMPETEMP\\\"";
+}
+
+std::string scratchNotRemovedMessage(const std::string& workRoot) {
+  return "无法删除临时文件夹" + workRoot + "QIMPETEMP，程序不能继续！";
+}
+
+bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()>& pause,
+                   unsigned stepMs, unsigned limitMs) {
+  for (unsigned waited = 0;; waited += stepMs) {
+    if (gone()) return true;
+    if (waited >= limitMs) return false;
+    pause();
+  }
+}
+
+void resetScratchFolder(MainForm& form, unsigned limitMs) {
+  const std::string root = form.workRoot();
+  const std::string temp = root + "QIMPETEMP";
+  if (platform::folderExists(temp)) {
+    // An earlier run may have ended with entries still parked: they go home before the folder goes.
+    // The U+ flag of that run is unknown; clear it, so that no boot-partition file is deleted.
+    restoreParked(root, false);
+    if (!strandedBackups(root).empty()) {
+      form.note("the scratch folder still holds the only copy of workspace files");
+      form.close();
+    }
+    form.runner().startWithoutWaiting(scratchRemovalCommand(root), platform::kShowHidden);
+    const bool gone = waitUntilGone([&] { return !platform::folderExists(temp); },
+                                    [&] {
+                                      form.pumpMessages();
+                                      platform::sleepMilliseconds(kPollMs);
+                                    },
+                                    kPollMs, limitMs);
+    if (!gone) {
+      form.message(scratchNotRemovedMessage(root));
+      form.close();
+    }
+  }
+  platform::createFolders(temp);
+}
+
+}  // namespace keldan
