@@ -47,10 +47,11 @@ stub() {
 # header followed by copies of it, so no two files are equal.
 if [ $small -eq 1 ]; then block_kib=64; else block_kib=4096; fi
 half=$((block_kib * 512))
+numbers=$((block_kib * 750))  # enough numbers for each half of the block
 (
   set +o pipefail  # head closes the pipes early on purpose
-  shuf -i 1-3000000 --random-source=<(yes keldan) | gzip -1 -n | head -c "$half"
-  seq -f 'line %g of the demo payload' 1 1000000 | head -c "$half"
+  shuf -i 1-"$numbers" --random-source=<(yes keldan) | gzip -1 -n | head -c "$half"
+  seq -f 'line %g of the demo payload' 1 "$numbers" | head -c "$half"
 ) > "$tmp/block"
 
 # bulk REL COUNT: COUNT files REL.000 ... each one header plus one block.

@@ -18,7 +18,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 int shell(const std::string& command) {
   const int status = std::system(command.c_str());
@@ -29,16 +29,16 @@ class StartupE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     ws_ = ws.hostPath("demo");
-    ASSERT_EQ(shell("bash " + quoted(KELDAN_MAKE_DEMO) + " --small " + quoted(ws_) + " >/dev/null"), 0);
+    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(ws_) + " >/dev/null"), 0);
     std::filesystem::copy_file(KELDAN_BINARY, ws_ + "/keldan");
     instance_ = "keldan-e2e-" + std::to_string(std::random_device()());
   }
 
   // Runs keldan in the workspace (or another current folder) with a transcript beside it.
   int run(const std::string& args, const std::string& cwd = "") {
-    return shell("cd " + quoted(cwd.empty() ? ws_ : cwd) + " && KELDAN_INSTANCE=" + instance_ + " " +
-                 quoted(ws_ + "/keldan") + " --headless " + args + " --transcript " +
-                 quoted(ws.hostPath("t.jsonl")) + " 2>/dev/null");
+    return shell("cd " + shellQuoted(cwd.empty() ? ws_ : cwd) + " && KELDAN_INSTANCE=" + instance_ + " " +
+                 shellQuoted(ws_ + "/keldan") + " --headless " + args + " --transcript " +
+                 shellQuoted(ws.hostPath("t.jsonl")) + " 2>/dev/null");
   }
 
   std::vector<Json> transcript() const {
@@ -93,10 +93,15 @@ TEST_F(StartupE2E, FailedStartupCheckClosesWithExitCodeOne) {
   std::filesystem::remove(ws_ + "/MYCD/AXPE/MORVANT.EXE");
   EXPECT_EQ(run("--target exit"), 1);
   const auto events = transcript();
-  ASSERT_EQ(events.size() >= 2, true);
-  EXPECT_EQ(events[events.size() - 2]["event"], "message");
-  EXPECT_EQ(events[events.size() - 2]["text"], "发现关键文件遗失!无法继续操作！");
-  EXPECT_EQ(events.back()["event"], "close");
+  std::vector<std::string> order;
+  for (const Json& e : events)
+    if (e["event"] != "control") order.push_back(e["event"]);
+  // The message, the removal of the scratch folder by the close-time restore, the close.
+  EXPECT_EQ(order, (std::vector<std::string>{"message", "run", "close"}));
+  for (const Json& e : events)
+    if (e["event"] == "message") {
+      EXPECT_EQ(e["text"], "发现关键文件遗失!无法继续操作！");
+    }
 }
 
 TEST_F(StartupE2E, SecondInstanceIsRefusedAndExitsZero) {
