@@ -1,0 +1,18 @@
+// The rows of the linked tool catalogue: upper-case row name and the packed blob it uses.
+//
+// Several rows may share one blob. The blobs themselves are linked by catalogue_blobs.S.
+#pragma once
+#include <cstddef>
+
+namespace keldan::resources {
+
+struct CatalogueRow {
+  const char* name;            // upper case, as the build steps name it ("MAGEX60")
+  const unsigned char* begin;  // packed bytes
+  const unsigned char* end;
+};
+
+// The 14 rows, in catalogue order.
+const CatalogueRow* catalogueRows(size_t& count);
+
+}  // namespace keldan::resources

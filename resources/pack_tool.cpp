@@ -1,0 +1,75 @@
+// keldan-pack: the build-time packer of the tool catalogue.
+//
+//   keldan-pack [--size N] INPUT OUTPUT       packs INPUT (optionally checking its size is N)
+//   keldan-pack --placeholder ROW N OUTPUT     packs an N-byte stand-in that says it is not bootable
+//
+// It reuses the program's own packBytes, so the catalogue and GRLDR.QIM share one packed form.
+// It only packs: linking the blobs is the assembler's job (catalogue_blobs.S.in).
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/files.h"
+#include "support/toolstore.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: keldan-pack [--size N] INPUT OUTPUT\n"
+               "       keldan-pack --placeholder ROW N OUTPUT\n";
+  return 2;
+}
+
+bool parseSize(const std::string& text, size_t& size) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  size = static_cast<size_t>(std::strtoull(text.c_str(), nullptr, 10));
+  return true;
+}
+
+// A stand-in for a boot row that is not built yet: a readable notice padded with zeros.
+std::string placeholder(const std::string& row, size_t size) {
+  std::string text = "KELDAN PLACEHOLDER: catalogue row " + row +
+                     " is not a bootable image yet; it only has the row's size.\r\n";
+  text.resize(size, '\0');
+  return text;
+}
+
+int writePacked(const std::string& raw, const std::string& output) {
+  const std::string packed = keldan::packBytes(raw);
+  if (packed.empty() || !keldan::platform::writeFileBytes(output, packed)) {
+    std::cerr << "keldan-pack: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  size_t size = 0;
+  if (first == "--placeholder") {
+    if (argc != 5 || !parseSize(argv[3], size)) return usage();
+    return writePacked(placeholder(argv[2], size), argv[4]);
+  }
+  bool checkSize = false;
+  int at = 1;
+  if (first == "--size") {
+    if (argc != 5 || !parseSize(argv[2], size)) return usage();
+    checkSize = true;
+    at = 3;
+  } else if (argc != 3) {
+    return usage();
+  }
+  std::string raw;
+  if (!keldan::platform::readFileBytes(argv[at], raw)) {
+    std::cerr << "keldan-pack: cannot read " << argv[at] << "\n";
+    return 1;
+  }
+  if (checkSize && raw.size() != size) {
+    std::cerr << "keldan-pack: " << argv[at] << " has " << raw.size() << " bytes, the row needs "
+              << size << "\n";
+    return 1;
+  }
+  return writePacked(raw, argv[at + 1]);
+}
