@@ -1,0 +1,17 @@
+// Reading and editing an object's POSIX ACLs with libacl.
+//
+// Reading gives the access ACL (and a folder's default ACL) as the model of acl_model.h; a file
+// system without ACL support reads as its mode bits. Granting Everyone sets the "other" entry
+// of the access ACL and, on a folder, of its default ACL, which is created from the access ACL
+// when the folder has none, so that new files and folders inherit the same rights.
+#pragma once
+#include <string>
+
+#include "tools/cacls/acl_model.h"
+
+namespace keldan::tools {
+
+bool readObjectAcl(const std::string& hostPath, ObjectAcl& acl, std::string& error);
+bool grantEveryone(const std::string& hostPath, unsigned perms, std::string& error);
+
+}  // namespace keldan::tools
