@@ -1,0 +1,121 @@
+// mediaOutput: the steps of the media-output stage in their fixed order.
+#include "media/media_output.h"
+
+#include <memory>
+
+#include "app/main_form.h"
+#include "media/handoff_plan.h"
+#include "media/nt6x_iso.h"
+#include "media/setupldr_iso.h"
+#include "media/tool_names.h"
+#include "media/ud_followup.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/thread.h"
+#include "support/fileops.h"
+#include "support/wait_loops.h"
+#include "sysinfo/WindowsSysVersion.h"
+
+namespace keldan {
+
+namespace {
+
+WaitSink windowSink(MainForm& form) {
+  WindowModel& w = form.window();
+  WaitSink sink;
+  sink.position = [&w] { return w.progress(); };
+  sink.setPosition = [&w](int p) { w.setProgress(p); };
+  sink.replaceLastLine = [&w](const std::string& line) { w.memoReplaceLast(line); };
+  sink.pumpMessages = [&form] { form.pumpMessages(); };
+  sink.sleep = [](unsigned ms) { platform::sleepMilliseconds(ms); };
+  return sink;
+}
+
+// Step 2: the UD-only menu files stay out of a plain ISO image.
+void parkUdOnlyFiles(MainForm& form, const std::string& t) {
+  const std::string& axpe = form.state().AxpeDir;
+  shellMove(axpe + "VBE\\DIGSELECT.LST4UD", t + "mycd\\axpe\\vbe\\DIGSELECT.LST4UD");
+  shellMove(axpe + "VBE\\bootpe", t + "mycd\\axpe\\vbe\\BOOTPE");
+}
+
+// Step 3: the NT6X images on the worker while the bar advances; a failure is reported once the
+// tree is whole again.
+void buildNt6xImages(MainForm& form) {
+  BuildState& s = form.state();
+  auto error = std::make_shared<std::string>();
+  Nt6xIsoJob job{form.workRoot(), s.ModeNt6x, &form.tools(), &form.runner(), oscdimgResource()};
+  s.WorkerDone.store(false, std::memory_order_release);
+  startWorkerJob([job, error] { buildNt6xIsoWorker(job, *error); }, s.WorkerDone);
+  imageWait(s.WorkerDone, windowSink(form));
+  if (error->empty()) return;
+  reassembleCdTree(form);
+  form.fail(*error);
+}
+
+// A tool for the sibling program; on a failure after the NT6X layout the tree is put back first.
+void placeOrFail(MainForm& form, const std::string& name, const std::string& target) {
+  if (form.tools().unpackResource(name, target)) return;
+  if (form.state().UdReady) reassembleCdTree(form);
+  form.fail(unpackFailureText(name, target));
+}
+
+void createMarker(MainForm& form, const std::string& folder) {
+  platform::createFolders(folder);
+  placeOrFail(form, "nt6uj", folder + "ZZZZZZZZ.ZZZ");
+}
+
+// Steps 6-10: the hand-off with its tools and markers, and the NT6X folder kept out of it.
+void handOff(MainForm& form, const std::string& root, const std::string& t) {
+  BuildState& s = form.state();
+  HandoffInputs in;
+  in.item = form.window().checkedItem();
+  in.udReady = s.UdReady;
+  in.uplusPlain = s.UPlusPlain;
+  in.uplusHidden = s.UPlusHidden;
+  in.modeNt6x = s.ModeNt6x;
+  in.oscdimgPresent = platform::fileExists(t + "oscdimg.exe");
+  in.is64BitWindows = WindowsSysVersion::is64BitWindows();
+  const HandoffPlan plan = planHandoff(in);
+  if (!plan.runSibling) return;
+
+  s.WorkerCommand = s.AxpeDir + "MORVANT.EXE" + plan.words;
+  for (const ToolPlacement& tool : plan.tools) placeOrFail(form, tool.resource, t + tool.file);
+  if (plan.ujMarker) createMarker(form, ujMarkerFolder(root));
+  if (plan.udMarker) createMarker(form, udMarkerFolder(root));
+  if (s.UdReady) {
+    if (!platform::folderExists(t + "mycd\\axpe")) platform::createFolders(t + "mycd\\axpe");
+    shellMove(root + "mycd\\axpe\\nt6x", t + "mycd\\axpe");
+  }
+  form.runner().runAndWait(s.WorkerCommand, platform::kShowNormal);
+  if (s.UdReady) shellMove(t + "mycd", root);
+}
+
+}  // namespace
+
+void mediaOutput(MainForm& form) { mediaOutput(form, MediaOutputTimings{}); }
+
+void mediaOutput(MainForm& form, const MediaOutputTimings& timings) {
+  const std::string item = form.window().checkedItem();
+  const std::string root = form.workRoot();
+  const std::string t = root + "QIMPETEMP\\";
+  BuildState& s = form.state();
+
+  if (!item.empty() && item != "RadioButton4") {
+    form.setLabel("正在创建ISO文件...");
+    form.window().setProgress(0);
+    form.pumpMessages();
+    if (item != "RadioButton6" && item != "RadioButton3" && !s.UPlusHidden) parkUdOnlyFiles(form, t);
+    if (item == "RadioButton6" && s.UdReady && platform::fileExists(s.AxpeDir + "NT6X\\NT6X.WIM") &&
+        platform::fileExists(s.AxpeDir + "N6X"))
+      buildNt6xImages(form);
+    form.frontEnd().minimise();
+    if (item == "RadioButton5")
+      buildSetupldrIso(form);
+    else
+      handOff(form, root, t);
+  }
+  if (s.UdReady) udFollowUp(form, timings.scratchWaitSeconds);
+  form.endRun();
+}
+
+}  // namespace keldan

@@ -1,0 +1,83 @@
+// buildSetupldrIso: the steps of the SETUPLDR image build, in their fixed order.
+#include "media/setupldr_iso.h"
+
+#include "app/main_form.h"
+#include "app/restore.h"
+#include "media/iso_stamp.h"
+#include "media/setupldr_text.h"
+#include "media/tool_names.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "support/fileops.h"
+#include "support/toolstore.h"
+
+namespace keldan {
+
+namespace {
+
+// GRLDR.QIM lives in the CD tree only while the image is made.
+void removePackedLoader(const std::string& t) {
+  const std::string qim = t + "..\\mycd\\AXPE\\GRLDR.QIM";
+  if (!platform::fileExists(qim)) return;
+  setAttrIfExists(qim, platform::kAttrNormal);
+  platform::deleteFile(qim);
+}
+
+// A failed unpack after the loader was packed: the tree loses GRLDR.QIM before the close.
+void unpackOrFail(MainForm& form, const std::string& t, const std::string& name,
+                  const std::string& target) {
+  if (form.tools().unpackResource(name, target)) return;
+  removePackedLoader(t);
+  form.fail(unpackFailureText(name, target));
+}
+
+// The close-time restore; a backup that could not go back closes the window, which says so.
+void restoreWorkspace(MainForm& form, const std::string& root) {
+  const RestoreResult result = restoreAndClean(root, form.state().UPlusHidden, form.runner());
+  if (!result.kept.empty()) form.close();
+}
+
+}  // namespace
+
+void buildSetupldrIso(MainForm& form) {
+  const std::string root = form.workRoot();
+  const std::string t = root + "QIMPETEMP\\";
+  const std::string base = kSetupldrBaseName;
+  const std::string busyName = t + "..\\" + base + ".iso";
+
+  if (!backupToBak(busyName)) {
+    form.message(setupldrBusyMessage(busyName));
+    restoreWorkspace(form, root);
+    return;
+  }
+  const std::string a = t + "..\\MYCD\\AXPE\\";
+  if (!platform::fileExists(a + "grldr")) {
+    form.message(setupldrMissingLoaderMessage(form.longProgramFolder()));
+    restoreWorkspace(form, root);
+    return;
+  }
+  if (!packFile(a + "grldr", a + "GRLDR.QIM")) {
+    removePackedLoader(t);
+    form.fail(packFailureText(a + "grldr", a + "GRLDR.QIM"));
+  }
+  shellMove(a + "grldr", t + "MYCD\\AXPE\\GRLDR");
+  if (!platform::fileExists(t + "oscdimg.exe")) unpackOrFail(form, t, oscdimgResource(), t + "oscdimg.exe");
+  unpackOrFail(form, t, "miniz", t + "b.bif");
+
+  const std::string stamp = isoStamp(platform::utcNow());
+  const bool uefi = platform::fileExists(t + "..\\8PE_EFI\\EFIB");
+  const std::string command = setupldrCommandLine(t, stamp, uefi);
+  shellMove(t + "..\\mycd\\" + "AXPE\\BOOTMGR", t + "MYCD\\AXPE\\BOOTMGR");
+  if (!form.state().UPlusHidden) shellMove(t + "..\\mycd\\" + "AXPE\\BCD", t + "MYCD\\AXPE\\BCD");
+
+  const int exitCode = form.runner().runAndWait(command, platform::kShowNormal);
+  removePackedLoader(t);
+  if (exitCode != 0 || !platform::fileExists(base + ".ISO")) {
+    form.message(setupldrNoImageMessage(exitCode));
+    form.close();
+  }
+  restoreWorkspace(form, root);
+}
+
+}  // namespace keldan

@@ -1,0 +1,23 @@
+// The texts of the SETUPLDR image build: the oscdimg command line and the messages.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+extern const char* const kSetupldrBaseName;  // "Mini_DirER"
+
+// The volume label: the base name with every "_" replaced by a blank.
+std::string setupldrLabel();
+
+// The oscdimg command line. scratch is {T} (WorkRoot + "QIMPETEMP\"); uefi chooses the
+// -bootdata:2 form with the UEFI boot image 8PE_EFI\EFIB as the second entry.
+std::string setupldrCommandLine(const std::string& scratch, const std::string& stamp, bool uefi);
+
+// The output in use (its backup could not be made).
+std::string setupldrBusyMessage(const std::string& busyName);
+// No MYCD\AXPE\grldr; longFolder is the program's folder in its long form, trailing backslash.
+std::string setupldrMissingLoaderMessage(const std::string& longFolder);
+// oscdimg left no image.
+std::string setupldrNoImageMessage(int exitCode);
+
+}  // namespace keldan

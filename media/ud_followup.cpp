@@ -1,0 +1,67 @@
+// The UD follow-up: bounded wait for the scratch folder, the trees back, names and launcher.
+#include "media/ud_followup.h"
+
+#include "app/main_form.h"
+#include "media/nt6x_iso.h"
+#include "media/output_names.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/thread.h"
+#include "support/fileops.h"
+
+namespace keldan {
+
+namespace {
+
+bool waitForScratchToGo(const std::string& scratch, unsigned maxWaitSeconds) {
+  for (unsigned waited = 0; platform::folderExists(scratch); ++waited) {
+    if (waited >= maxWaitSeconds) return false;
+    platform::sleepMilliseconds(1000);
+  }
+  return true;
+}
+
+OutputsFound findOutputs() {
+  using platform::fileExists;
+  OutputsFound f;
+  f.miniDirer = fileExists("Mini_DIRER.ISO");
+  f.maxDirerDos = fileExists("Max_DirER+DOS.ISO");
+  f.miniDirerDos = fileExists("Mini_DirER+DOS.ISO");
+  f.qimNt6x = fileExists("QIM_NT6X.ISO");
+  f.nt6xOut = fileExists("NT6XOUT.ISO");
+  return f;
+}
+
+}  // namespace
+
+std::string scratchStillThereMessage(const std::string& scratchFolder, unsigned seconds) {
+  return "等待" + std::to_string(seconds) + "秒后临时文件夹 " + scratchFolder +
+         " 仍未被删除，安装程序可能没有正常结束。\r\n程序将还原MYCD目录并继续。";
+}
+
+void reassembleCdTree(MainForm& form) {
+  const std::string root = form.workRoot();
+  returnNt6xWorkTrees(root, form.runner());
+  if (form.state().ModeNt6x == 6) shellMove(root + "NT6XCORE\\AXPE", root + "MYCD");
+}
+
+void udFollowUp(MainForm& form, unsigned maxWaitSeconds) {
+  const std::string root = form.workRoot();
+  const std::string scratch = root + "QIMPETEMP";
+  if (!waitForScratchToGo(scratch, maxWaitSeconds))
+    form.message(scratchStillThereMessage(scratch, maxWaitSeconds));
+  reassembleCdTree(form);
+
+  const LauncherPlan plan = planLauncher(findOutputs());
+  if (!plan.renameFrom.empty()) moveReplacing(plan.renameFrom, plan.renameTo);
+  form.state().AxpeDir = plan.list;  // the global holds the list from here on
+  form.runner().startWithoutWaiting(launcherCommand(plan.list), platform::kShowNormal);
+
+  const std::string wim = root + "MYCD\\AXPE\\NT6X\\NT6X.WIM";
+  if (platform::fileExists(wim)) {
+    setAttrIfExists(wim, platform::kAttrNormal);
+    platform::deleteFile(wim);
+  }
+}
+
+}  // namespace keldan
