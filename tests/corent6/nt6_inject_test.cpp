@@ -41,7 +41,8 @@ TEST(Nt6Inject, UdExternalPlacesToolAndLoaderInSystemFolder) {
     EXPECT_EQ(run.ws.read(kScript), goldenBytes(sysWow64 ? "ud_external_syswow64.ini"
                                                           : "ud_external_system32.ini"));
     EXPECT_EQ(run.ws.read(kParked), nt6WorkspaceScript());
-    const std::string folder = sysWow64 ? "NT6XCORE/WINDOWS/SYSWOW64/" : "NT6XCORE/WINDOWS/system32/";
+    // The token's "\system32\" names the existing SYSTEM32 folder (letter case is ignored).
+    const std::string folder = sysWow64 ? "NT6XCORE/WINDOWS/SYSWOW64/" : "NT6XCORE/WINDOWS/SYSTEM32/";
     const std::string other = sysWow64 ? "NT6XCORE/WINDOWS/SYSTEM32/" : "NT6XCORE/WINDOWS/SYSWOW64/";
     EXPECT_EQ(run.ws.read(folder + "TQ8UDTOOL.EXE"), kFakeUdTool);
     EXPECT_EQ(run.ws.read(folder + "TQ8UDLOAD7.INI"),
