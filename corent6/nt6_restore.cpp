@@ -9,13 +9,13 @@
 namespace keldan {
 
 void restoreAfterNt6Capture(const std::string& root) {
-  if (platform::fileExists(root + kNt6ParkedScript)) {
-    platform::deleteFile(root + kNt6Script);
-    shellMove(root + kNt6ParkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
-  }
+  // The generated script goes only when the parked workspace script is there to replace it.
+  const bool parked = platform::fileExists(root + kNt6ParkedScript);
+  if (parked) platform::deleteFile(root + kNt6Script);
   const std::string folder = root + nt6SystemFolder(nt6HasSysWow64(root));
   for (const char* name : {"TQ8UDTOOL.EXE", "TQ8UDLOAD7.INI"})
     if (platform::fileExists(folder + name)) platform::deleteFile(folder + name);
+  if (parked) shellMove(root + kNt6ParkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
   if (platform::pathExists(root + R"(NT6XCORE\AXPE\PE_NVS)"))
     shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + R"(MYCD\AXPE)");
 }

@@ -4,6 +4,7 @@
 
 #include "app/main_form.h"
 #include "corent6/nt6_inject.h"
+#include "corent6/nt6_restore.h"
 #include "platform/codepage.h"
 #include "support/script_text.h"
 #include "tests/common/form_kit.h"
@@ -92,6 +93,37 @@ TEST(Nt6Inject, FailedUdUnpackLeavesTheTreeAsFound) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(run.fe.texts(Recorded::Kind::Error).size(), 1u);
   EXPECT_TRUE(compareSnapshots(before, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
+}
+
+}  // namespace
+}  // namespace keldan
+
+namespace keldan {
+namespace {
+
+using namespace testkit;
+
+TEST(Nt6Inject, FailedParkNeverOverwritesTheWorkspaceScript) {
+  InjectRun run({}, "RadioButton3", 0);
+  run.ws.write("QIMPETEMP/PECMD.INI/IN.TXT", "a folder where the parked script would go");
+  const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(run.fe.texts(Recorded::Kind::Error).size(), 1u);
+  EXPECT_EQ(run.ws.read("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"), nt6WorkspaceScript());
+}
+
+TEST(Nt6Restore, KeepsTheScriptWhenNothingWasParked) {
+  TempWorkspace ws;
+  writeNt6Workspace(ws);
+  ws.write("NT6XCORE/AXPE/PE_NVS/NWIM/A.WIM", "moved in");
+  ws.remove("MYCD/AXPE/PE_NVS/NWIM");
+  ws.write("NT6XCORE/WINDOWS/SYSTEM32/TQ8UDLOAD7.INI", "ini");
+  restoreAfterNt6Capture(ws.winPath());
+  EXPECT_EQ(ws.read("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"), nt6WorkspaceScript());
+  EXPECT_FALSE(ws.exists("NT6XCORE/WINDOWS/SYSTEM32/TQ8UDLOAD7.INI"));
+  EXPECT_FALSE(ws.exists("NT6XCORE/AXPE/PE_NVS"));
+  EXPECT_EQ(ws.read("MYCD/AXPE/PE_NVS/NWIM/A.WIM"), "moved in");
+  EXPECT_TRUE(ws.isFile("MYCD/AXPE/PE_NVS/OUTPART.WIM"));
 }
 
 }  // namespace
