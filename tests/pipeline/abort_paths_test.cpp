@@ -1,0 +1,100 @@
+// Every abort path of a build shows its message, then closes through the close-time restore, and
+// the workspace is afterwards as it was before the click.
+#include <gtest/gtest.h>
+
+#include "app/main_form.h"
+#include "support/fileops.h"
+#include "tests/pipeline/pipeline_fixture.h"
+
+namespace keldan {
+namespace {
+
+using pipelinetest::FakeSteps;
+using pipelinetest::PipelineRun;
+using pipelinetest::Strings;
+
+const char* const kUPlusMessage =
+    "\r\n\r\nU+驱动文件被不恰当地精简，\r\n\r\n所得ISO U+后。将不能取得外置程序！\r\n\r\n";
+
+// Presets that park what they can: network files, BOOTFIX.BIN through U+.
+std::string settings(const char* hidden) {
+  return std::string("[PRESET]\r\nRemove network support=Y\r\nSupport U+=Y\r\nHigh-End Hidden=") +
+         hidden +
+         "\r\n[RNS_FileList]\r\nNT6XCORE\\WINDOWS\\SYSTEM32\\drivers\\foo.sys=F\r\n"
+         "NT6XCORE\\WINDOWS\\SYSTEM32\\netcfg=D\r\n";
+}
+
+// A step that fails as the core checks do: its message, then the close.
+std::function<void(MainForm&)> failingStep(const std::string& text) {
+  return [text](MainForm& form) {
+    form.message(text);
+    form.close();
+  };
+}
+
+TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
+  struct Row {
+    const char* name;
+    const char* item;
+    const char* hidden;                             // High-End Hidden preset
+    std::function<void(testkit::TempWorkspace&)> prepare;
+    const char* failingStepName;                    // nullptr: the pipeline's own check fails
+    std::string message;
+  };
+  const std::string ud3 = kKnownIsoOutputs[2];
+  const Row rows[] = {
+      {"hidden U+ without BOOTPT64.SYS", "RadioButton1", "Y",
+       [](testkit::TempWorkspace& ws) { ws.remove("NT6XCORE/WINDOWS/SYSTEM32/BOOTPT64.SYS"); },
+       nullptr, kUPlusMessage},
+      {"UD image in use", "RadioButton6", "Y",
+       [ud3](testkit::TempWorkspace& ws) {
+         ws.write(ud3, "image");
+         ws.write(ud3 + ".bak/" + ud3 + "/busy", "busy");  // the backup cannot be made
+       },
+       nullptr,
+       "\r\n\r\n" + ud3 + "或其备份文件正被使用中！\r\n\r\n请停止使用后再尝试运行本程序。\r\n\r\n"},
+      {"core check after hidden U+ (BOOTMGR at the CD root, driver copies)", "RadioButton1", "Y",
+       nullptr, "checkCoreSizes", "D盘可用空间太少啦！"},
+      {"packaging choice after hidden U+", "RadioButton5", "Y", nullptr, "neizhint6wim",
+       "NT6XCORE被过度精简！是否继续？"},
+      {"capture after plain U+", "RadioButton2", "N", nullptr, "capture03pe", "capture failed"},
+      {"NT6 script of a disk install", "RadioButton3", "N", nullptr, "injectNt6xScript",
+       "script failed"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testkit::TempWorkspace ws;
+    pipelinetest::writeFullWorkspace(ws);
+    ws.remove("8PE_EFI");  // the UEFI moves are never undone
+    ws.write("NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys", "foo");
+    ws.write("NT6XCORE/WINDOWS/SYSTEM32/netcfg/net.inf", "net");
+    ws.write("SETTING.INI", settings(r.hidden));
+    if (r.prepare) r.prepare(ws);
+    const testkit::Snapshot before = testkit::snapshotTree(ws.root());
+
+    PipelineRun run(ws, r.item);
+    FakeSteps fake;
+    bool parkedBeforeFailure = false;
+    if (r.failingStepName) {
+      fake.actions[r.failingStepName] = [&, r](MainForm& form) {
+        parkedBeforeFailure = ws.isFile("QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys");
+        failingStep(r.message)(form);
+      };
+    }
+    EXPECT_EQ(run.click(fake.steps()), 1);
+    if (r.failingStepName) {
+      EXPECT_TRUE(parkedBeforeFailure);
+    }
+    EXPECT_EQ(run.messages(), Strings{r.message});
+    // The message, then the close: the restore starts the removal of the scratch folder.
+    const Strings kinds = run.frontEnd.kinds();
+    const Strings tail = {"message", "process", "closed"};
+    ASSERT_GE(kinds.size(), tail.size());
+    EXPECT_EQ(Strings(kinds.end() - tail.size(), kinds.end()), tail);
+    EXPECT_FALSE(run.ended());
+    EXPECT_EQ(pipelinetest::differencesAfterClose(ws, before), Strings{});
+  }
+}
+
+}  // namespace
+}  // namespace keldan
