@@ -1,6 +1,7 @@
-// Program entry of keldan: reads the command line and hands over to a front end. Today the
-// headless front end; a window front end plugs in through KELDAN_WINDOW_FRONT_END and
-// runWindowFrontEnd (its own folder), chosen when the command line does not ask for --headless.
+// Program entry of keldan: reads the command line and hands over to a front end: the headless
+// front end, or a window front end that plugs in through KELDAN_WINDOW_FRONT_END and
+// runWindowFrontEnd (its own folder), chosen when the command line does not ask for --headless
+// and a display is available.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #ifdef KELDAN_WINDOW_FRONT_END
 namespace keldan {
 int runWindowFrontEnd(const Options& options, int argc, char** argv);
+bool displayAvailable();
 }
 #endif
 
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return keldan::runHeadless(options);
 #ifdef KELDAN_WINDOW_FRONT_END
+  if (!keldan::displayAvailable()) return keldan::runHeadless(options);
   return keldan::runWindowFrontEnd(options, argc, argv);
 #else
   std::cerr << "keldan: this build has no window front end\n" << keldan::kUsage << "\n";

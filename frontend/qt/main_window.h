@@ -1,0 +1,58 @@
+// The main window TQIMPE_center drawn with Qt: it renders a WindowModel and follows its changes
+// (listener-driven), and turns the user's actions into calls of its handlers (confirm, the exit
+// item, a close request). It runs no build step itself and shows no dialog.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include <QWidget>
+
+#include "app/window_model.h"
+
+namespace keldan {
+
+class MainWindow : public QWidget {
+ public:
+  struct Handlers {
+    std::function<void()> confirm;       // Button1 clicked
+    std::function<void()> exitItem;      // the user selected RadioButton4
+    std::function<void()> closeRequest;  // the window is asked to close (window manager, Alt+F4)
+  };
+
+  // scale: pixels per 96-dpi pixel; windowScale() for the primary screen.
+  explicit MainWindow(WindowModel& model, double scale = windowScale());
+  ~MainWindow() override;
+
+  static double windowScale();
+  // The outer size at 96 dpi (274 x 285) and the frame assumed until the platform reports one.
+  static QSize outerSize(double scale);
+  static QMargins assumedFrame(double scale);
+
+  void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+  // The run is over: close events are accepted and user actions ignored from now on.
+  void setRunEnded() { runEnded_ = true; }
+
+  QWidget* controlWidget(const std::string& name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void createControls();
+  void setTabOrder();
+  void follow(const WindowEvent& event);
+  void itemClicked(const std::string& name);
+  void placeOnScreen();
+  void fitFrame();
+
+  WindowModel& model_;
+  double scale_;
+  Handlers handlers_;
+  std::map<std::string, QWidget*> widgets_;
+  bool runEnded_ = false;
+  bool frameFitted_ = false;
+};
+
+}  // namespace keldan
