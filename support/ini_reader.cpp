@@ -69,6 +69,14 @@ bool startsWith(const std::string& s, const char* prefix, size_t n) {
   return s.size() >= n && s.compare(0, n, prefix, n) == 0;
 }
 
+// One pair of matching quotes around a value goes, as the private-profile reading does.
+std::string unquote(const std::string& value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 }  // namespace
 
 std::string decodeIniText(const std::string& bytes) {
@@ -110,7 +118,7 @@ std::optional<std::vector<IniEntry>> iniSectionEntries(const std::string& utf8Te
     if (!inSection) continue;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    entries->push_back({trimControls(line.substr(0, eq)), trimControls(line.substr(eq + 1))});
+    entries->push_back({trimControls(line.substr(0, eq)), unquote(trimControls(line.substr(eq + 1)))});
   }
   return entries;
 }

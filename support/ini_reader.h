@@ -12,7 +12,7 @@ namespace keldan {
 
 struct IniEntry {
   std::string key;    // trimmed
-  std::string value;  // trimmed
+  std::string value;  // trimmed, one pair of surrounding quotes removed
 };
 
 // The file's text as UTF-8 by its byte-order mark, or by whether it is valid UTF-8 (else CP936).

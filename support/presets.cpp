@@ -26,7 +26,7 @@ std::string readPresetValue(const std::string& iniPath, const std::string& secti
   if (!entries) return "";
   const std::string wanted = upperAsciiText(trimControls(key));
   for (const IniEntry& entry : *entries) {
-    if (upperAsciiText(entry.key) == wanted) return upperAsciiText(entry.value);
+    if (upperAsciiText(entry.key) == wanted) return upperAsciiText(trimControls(entry.value));
   }
   return "";
 }

@@ -58,6 +58,8 @@ TEST(Presets, AnswerRuleOnValues) {
       {"missing key asks", true, "High-End Hidden=Y\r\n", false, true, false},
       {"key ignores case", true, "support u+=Y\r\n", false, false, true},
       {"key with blanks", true, "  Support U+  =Y\r\n", false, false, true},
+      {"quoted y", true, "Support U+=\"y\"\r\n", false, false, true},
+      {"blank inside quotes", true, "Support U+=\" y\"\r\n", false, false, true},
       {"missing file asks", false, "", true, true, true},
   };
   for (const auto& c : cases) {
