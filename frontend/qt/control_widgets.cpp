@@ -19,6 +19,16 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 int scaled(int pixels, double scale) { return static_cast<int>(pixels * scale + 0.5); }
 
+// A radio item that answers a click anywhere on its rectangle, as the Windows control does, not
+// only on its mark and caption text.
+class RadioItem : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 QLabel* makeStatusLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
   QFont font = label->font();
@@ -66,7 +76,7 @@ QWidget* createControlWidget(const Control& control, QWidget* parent) {
   QWidget* widget = nullptr;
   switch (control.kind) {
     case ControlKind::GroupBox: widget = new QGroupBox(parent); break;
-    case ControlKind::RadioButton: widget = new QRadioButton(parent); break;
+    case ControlKind::RadioButton: widget = new RadioItem(parent); break;
     case ControlKind::Button: widget = new QPushButton(parent); break;
     case ControlKind::Label: widget = makeStatusLabel(parent); break;
     case ControlKind::ProgressBar: widget = makeProgressBar(parent); break;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -70,7 +71,6 @@ void MainWindow::createControls() {
   for (const Control& c : model_.controls()) {
     QWidget* widget = createControlWidget(c, this);
     widgets_[c.name] = widget;
-    applyControl(widget, c, scale_);
     if (c.kind == ControlKind::RadioButton) {
       const std::string name = c.name;
       connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
@@ -81,8 +81,18 @@ void MainWindow::createControls() {
       });
     }
   }
+  syncFromModel();
+}
+
+void MainWindow::syncFromModel() {
+  for (const Control& c : model_.controls()) applyControl(controlWidget(c.name), c, scale_);
   applyMemoLines(controlWidget("Memo1"), model_.memoLines());
   applyProgress(controlWidget("ProgressBar1"), model_.progress());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  syncFromModel();
+  QWidget::showEvent(event);
 }
 
 void MainWindow::setTabOrder() {

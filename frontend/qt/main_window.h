@@ -35,8 +35,12 @@ class MainWindow : public QWidget {
 
   QWidget* controlWidget(const std::string& name) const;
 
+  // Applies the whole model again (hints change without notice: the start-up checks set them).
+  void syncFromModel();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

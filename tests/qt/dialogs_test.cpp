@@ -1,0 +1,129 @@
+// Dialog texts and styles, the boxes as built, and questions answered by pressing keys: Return
+// gives the default answer of the style; Escape does not end a question.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/window_model.h"
+#include "frontend/qt/dialog_text.h"
+#include "frontend/qt/dialogs.h"
+#include "frontend/qt/display.h"
+#include "frontend/qt/qt_front_end.h"
+#include "support/step_ui.h"
+#include "tests/qt/box_driver.h"
+
+namespace keldan {
+namespace {
+
+TEST(DialogText, LineBreaks) {
+  const struct {
+    const char* in;
+    const char* out;
+  } kCases[] = {
+      {"", ""},
+      {"a\rb", "a\nb"},
+      {"a\r\rb", "a\n\nb"},
+      {"\r\n\r\nU+\r\n", "\n\nU+\n"},  // CR LF pairs are one break each
+      {"a\nb", "a\nb"},
+      {"a\n\rb", "a\n\nb"},
+      {"end\r", "end\n"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(dialogText(c.in), c.out) << c.in;
+}
+
+TEST(DialogText, DefaultButtonOfTheStyle) {
+  EXPECT_TRUE(noIsDefault(0x2124));
+  EXPECT_TRUE(noIsDefault(0x124));
+  EXPECT_FALSE(noIsDefault(0x24));
+  EXPECT_FALSE(noIsDefault(0x2024));
+  EXPECT_FALSE(noIsDefault(0x224));  // a third button's default is not No
+}
+
+TEST(Display, ADisplayOrAQtPlatformAllowsTheWindow) {
+  const struct {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    bool expected;
+  } kCases[] = {
+      {nullptr, nullptr, nullptr, false}, {"", "", "", false},
+      {":0", nullptr, nullptr, true},     {nullptr, "wayland-0", nullptr, true},
+      {nullptr, nullptr, "offscreen", true},
+  };
+  for (const auto& c : kCases) {
+    const bool got = displayAvailable([&](const char* name) -> const char* {
+      const std::string n = name;
+      if (n == "DISPLAY") return c.display;
+      if (n == "WAYLAND_DISPLAY") return c.wayland;
+      if (n == "QT_QPA_PLATFORM") return c.platform;
+      return nullptr;
+    });
+    EXPECT_EQ(got, c.expected) << (c.display ? c.display : "-") << (c.wayland ? c.wayland : "-")
+                               << (c.platform ? c.platform : "-");
+  }
+}
+
+TEST(Dialogs, QuestionBoxAsBuilt) {
+  const auto box = makeQuestionBox("是否继续？", "第一行\r第二行", kStyleDefaultNo);
+  EXPECT_EQ(box->windowTitle(), QString::fromUtf8("是否继续？"));
+  EXPECT_EQ(box->text(), QString::fromUtf8("第一行\n第二行"));
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->icon(), QMessageBox::Question);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+  EXPECT_FALSE(box->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(box->parentWidget(), nullptr);
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(makeQuestionBox("c", "t", kStyleDefaultYes)->defaultButton()->text(),
+            box->button(QMessageBox::Yes)->text());
+}
+
+TEST(Dialogs, MessageBoxHasTheTitleAndOneOkButton) {
+  const auto box = makeMessageBox(WindowModel::kApplicationTitle, "<b>not markup</b>\r二");
+  EXPECT_EQ(box->windowTitle(), QString::fromUtf8("欢迎使用DIRER"));
+  EXPECT_EQ(box->text(), QString::fromUtf8("<b>not markup</b>\n二"));
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+  EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+}
+
+// Return presses the default button: each style's default answer comes back through the front end.
+TEST(Dialogs, ReturnGivesTheDefaultAnswerOfTheStyle) {
+  QtFrontEnd frontEnd;
+  const struct {
+    unsigned style;
+    bool answer;
+  } kCases[] = {{kStyleDefaultNo, false}, {kStyleDefaultYes, true}};
+  for (const auto& c : kCases) {
+    qttest::BoxDriver driver;
+    EXPECT_EQ(frontEnd.question("NT6XCORE被过度精简！是否继续？", "问\r题", c.style), c.answer)
+        << std::hex << c.style;
+    ASSERT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(driver.boxes[0].caption, QString::fromUtf8("NT6XCORE被过度精简！是否继续？"));
+    EXPECT_EQ(driver.boxes[0].text, QString::fromUtf8("问\n题"));
+    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(driver.boxes[0].buttons.size(), 2);
+  }
+}
+
+TEST(Dialogs, EscapeDoesNotAnswerAQuestion) {
+  QtFrontEnd frontEnd;
+  qttest::BoxDriver driver({Qt::Key_Escape, Qt::Key_Escape});
+  // Escape would pick No; the box stays until Return gives Yes, the default of 0x24.
+  EXPECT_TRUE(frontEnd.question("是否需要多核支持？", "x", kStyleDefaultYes));
+  EXPECT_EQ(driver.boxes.size(), 1u);
+}
+
+TEST(Dialogs, PlainMessageIsShownUntilOk) {
+  QtFrontEnd frontEnd;
+  qttest::BoxDriver driver;
+  frontEnd.message(WindowModel::kApplicationTitle, "发现关键文件遗失!无法继续操作！");
+  ASSERT_EQ(driver.boxes.size(), 1u);
+  EXPECT_EQ(driver.boxes[0].caption, QString::fromUtf8("欢迎使用DIRER"));
+  EXPECT_EQ(driver.boxes[0].text, QString::fromUtf8("发现关键文件遗失!无法继续操作！"));
+  EXPECT_EQ(driver.boxes[0].buttons.size(), 1);
+}
+
+}  // namespace
+}  // namespace keldan
