@@ -21,7 +21,7 @@ bool looksLikeWim(const std::string& head) {
 }
 
 std::string nt6NoImageText() {
-  return R"(捕获NT6XCORE失败：未能生成有效的MYCD\AXPE\NT6X\NT6X.WIM,程序不能继续！)";
+  return R"(捕获NT6XCORE失败：MYCD\AXPE\NT6X\NT6X.WIM没有生成或已损坏，程序不能继续！)";
 }
 
 }  // namespace keldan

@@ -60,7 +60,7 @@ void injectNt6xScript(MainForm& form) {
 
   // Writing the generated script over an unparked one would lose the workspace script.
   if (!parkScript(root))
-    form.fail("\r\n\r\n" + root + kNt6Script + "\r\n\r\n无法移入QIMPETEMP，不能继续安装！\r\n\r\n");
+    form.fail("无法暂存" + root + kNt6Script + "，不能继续安装！");
 
   if (result.placeUdFiles) {
     const std::string folder = root + nt6SystemFolder(choices.hasSysWow64);
@@ -70,7 +70,7 @@ void injectNt6xScript(MainForm& form) {
   if (result.shelMissing)
     form.note(root + kNt6Script + ": no SHEL line, the WIMTOOL line is left out");
   if (!saveScript(root + kNt6Script, result.lines))
-    form.fail("\r\n\r\n" + root + kNt6Script + "\r\n\r\n无法写入，不能继续安装！\r\n\r\n");
+    form.fail("无法写入" + root + kNt6Script + "，不能继续安装！");
 }
 
 }  // namespace keldan

@@ -108,7 +108,9 @@ TEST(Nt6Inject, FailedParkNeverOverwritesTheWorkspaceScript) {
   run.ws.write("QIMPETEMP/PECMD.INI/IN.TXT", "a folder where the parked script would go");
   const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(run.fe.texts(Recorded::Kind::Error).size(), 1u);
+  EXPECT_EQ(run.fe.texts(Recorded::Kind::Error),
+            std::vector<std::string>{"无法暂存" + run.form->workRoot() +
+                                     R"(NT6XCORE\WINDOWS\SYSTEM32\PECMD.INI，不能继续安装！)"});
   EXPECT_EQ(run.ws.read("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"), nt6WorkspaceScript());
 }
 
