@@ -84,7 +84,7 @@ TEST_F(WindowRender, EveryControlMatchesTheTable) {
   EXPECT_EQ(qobject_cast<QPlainTextEdit*>(window.controlWidget("Memo1"))->toPlainText(), "");
   EXPECT_TRUE(qobject_cast<QProgressBar*>(window.controlWidget("ProgressBar1"))->cursor().shape() ==
               Qt::WaitCursor);
-  EXPECT_TRUE(qttest::saveScreenshot(window, "window-idle"));
+  EXPECT_TRUE(qttest::saveScreenshot(window, "window-created"));
 }
 
 TEST_F(WindowRender, FrameCaptionAndPlacement) {

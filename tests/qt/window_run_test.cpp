@@ -17,6 +17,7 @@
 #include "frontend/qt/window_session.h"
 #include "tests/common/form_kit.h"
 #include "tests/qt/box_driver.h"
+#include "tests/qt/screenshot.h"
 
 namespace keldan {
 namespace {
@@ -60,12 +61,16 @@ class WindowRun : public testing::Test {
 };
 
 TEST_F(WindowRun, StartUpShowsTheIdleWindowWithTheCheckedItem) {
+  ws.writeAll({"MYCD/AXPE/BOOTMGR", "MYCD/AXPE/BCD", "MYCD/AXPE/SETUPLDR.BIN"});
   ASSERT_TRUE(start(BuildSteps{}));
   EXPECT_FALSE(frontEnd.runEnded());
-  EXPECT_TRUE(qobject_cast<QAbstractButton*>(window->controlWidget("RadioButton2"))->isChecked());
-  EXPECT_TRUE(window->controlWidget("RadioButton3")->isEnabled());
-  EXPECT_FALSE(window->controlWidget("RadioButton1")->isEnabled());
-  EXPECT_FALSE(window->controlWidget("Button1")->toolTip().isEmpty());
+  EXPECT_TRUE(qobject_cast<QAbstractButton*>(window->controlWidget("RadioButton5"))->isChecked());
+  for (const char* on : {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton5"})
+    EXPECT_TRUE(window->controlWidget(on)->isEnabled()) << on;
+  EXPECT_FALSE(window->controlWidget("RadioButton6")->isEnabled());
+  EXPECT_EQ(window->controlWidget("Button1")->toolTip(),
+            QString::fromUtf8("尽量不要直接编辑本程序所创建的\nISO文件，宜用本程序重新生成ISO。"));
+  EXPECT_TRUE(qttest::saveScreenshot(*window, "window-idle"));
 }
 
 TEST_F(WindowRun, FailedStartUpCheckShowsItsMessageAndEndsWithoutAWindow) {
