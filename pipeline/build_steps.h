@@ -19,7 +19,8 @@ struct BuildSteps {
   Step capture03pe;           // 2003 PE capture with its scripts, layout and restores
   Step injectNt6xScript;      // NT6 start-up script (with the access-rights repair)
   Step captureNt6x;           // NT6 capture with its estimate and restores
-  Step mediaOutput;           // SETUPLDR image, two-part image, hand-off, UD follow-up
+  Step mediaOutput;           // SETUPLDR image, two-part image, hand-off, UD follow-up; it
+                              // also ends the run (step 14)
 };
 
 // The steps of this executable.

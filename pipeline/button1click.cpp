@@ -2,7 +2,8 @@
 // its steps in their fixed order, the per-target step table and the window states of a run.
 //
 // The steps of the PE cores and of the media output come in through BuildSteps; a step left empty
-// is passed over and the record says so. Every abort path inside a step closes the main window,
+// is passed over and the record says so. The media-output stage ends the run itself (step 14);
+// without a target, or with that stage passed over, the run ends here. Every abort path inside a step closes the main window,
 // which runs the close-time restore and ends the run; nothing here catches that.
 #include "app/main_form.h"
 #include "pipeline/boot_files.h"
@@ -101,13 +102,20 @@ void Button1Click(MainForm& form, const BuildSteps& steps) {
   removeNetworkSupport(form);
   prepareBootFiles(form, steps, target, root);
 
-  if (target != BuildTarget::None) {
-    if (bootsThroughBootmgrOrSetupldr(target) &&
-        platform::fileExists(form.state().AxpeDir + "BOOTFIX.BIN"))
-      chooseKeyPress(form);
-    buildCores(form, steps, root);
-    runStep(form, steps.mediaOutput, "mediaOutput");
+  if (target == BuildTarget::None) {
+    form.endRun();
+    return;
   }
+  if (bootsThroughBootmgrOrSetupldr(target) &&
+      platform::fileExists(form.state().AxpeDir + "BOOTFIX.BIN"))
+    chooseKeyPress(form);
+  buildCores(form, steps, root);
+  // The media-output stage ends the run itself, once its last process is started.
+  if (steps.mediaOutput) {
+    steps.mediaOutput(form);
+    return;
+  }
+  form.note("mediaOutput passed over");
   form.endRun();
 }
 

@@ -91,7 +91,7 @@ TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
     const Strings tail = {"message", "process", "closed"};
     ASSERT_GE(kinds.size(), tail.size());
     EXPECT_EQ(Strings(kinds.end() - tail.size(), kinds.end()), tail);
-    EXPECT_FALSE(run.ended());
+    EXPECT_EQ(run.endings(), 0u);
     EXPECT_EQ(pipelinetest::differencesAfterClose(ws, before), Strings{});
   }
 }

@@ -54,7 +54,7 @@ TEST(Button1Click, EachTargetRunsItsStepsAndAsksItsQuestions) {
     fake.actions["mediaOutput"] = [&](MainForm& f) { udReadyAtOutput = f.state().UdReady; };
 
     EXPECT_EQ(run.click(fake.steps()), -1);
-    EXPECT_TRUE(run.ended());
+    EXPECT_EQ(run.endings(), 1u);
     EXPECT_FALSE(run.closed());
     // Without SETTING.INI the network question is never asked, though the NT6 PE is 64-bit.
     EXPECT_EQ(run.questionCaptions(), r.questions);
@@ -184,7 +184,7 @@ TEST(Button1Click, ClearsTheStateOfAnEarlierRunAndPassesOverEmptySteps) {
   EXPECT_EQ(fake.calls, (Strings{"addMultiCoreSupport", "checkCoreSizes", "capture03pe",
                                  "injectNt6xScript", "captureNt6x"}));
   EXPECT_EQ(run.notes(), (Strings{"machineReport passed over", "mediaOutput passed over"}));
-  EXPECT_TRUE(run.ended());
+  EXPECT_EQ(run.endings(), 1u);
 }
 
 }  // namespace

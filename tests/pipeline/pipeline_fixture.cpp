@@ -38,6 +38,13 @@ BuildSteps FakeSteps::steps(const Strings& leaveEmpty) {
   s.injectNt6xScript = step("injectNt6xScript");
   s.captureNt6x = step("captureNt6x");
   s.mediaOutput = step("mediaOutput");
+  if (s.mediaOutput) {
+    // As the real stage does, the media output ends the run.
+    s.mediaOutput = [inner = s.mediaOutput](MainForm& form) {
+      inner(form);
+      form.endRun();
+    };
+  }
   return s;
 }
 
@@ -53,9 +60,7 @@ int PipelineRun::click(const BuildSteps& steps) {
   return testkit::exitCodeOfClose([&] { Button1Click(*form, steps); });
 }
 
-bool PipelineRun::ended() const {
-  return !frontEnd.texts(Recorded::Kind::End).empty();
-}
+size_t PipelineRun::endings() const { return frontEnd.texts(Recorded::Kind::End).size(); }
 bool PipelineRun::closed() const {
   return !frontEnd.texts(Recorded::Kind::Closed).empty();
 }

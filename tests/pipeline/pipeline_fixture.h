@@ -16,6 +16,7 @@ namespace keldan::pipelinetest {
 using Strings = std::vector<std::string>;
 
 // Fake steps: each records its name in `calls`; an action given for a name runs after that.
+// The fake media output ends the run, as the real one does.
 struct FakeSteps {
   Strings calls;
   std::map<std::string, std::function<void(MainForm&)>> actions;
@@ -31,7 +32,7 @@ struct PipelineRun {
   PipelineRun(testkit::TempWorkspace& ws, const std::string& item, const std::string& answers = "");
   // Runs Button1Click: the EndOfRun exit code of a close, or -1 when the run ended normally.
   int click(const BuildSteps& steps);
-  bool ended() const;   // the message loop was left
+  size_t endings() const;  // how often the message loop was asked to end
   bool closed() const;  // the close-time restore ran
   Strings questionCaptions() const;
   Strings messages() const;
