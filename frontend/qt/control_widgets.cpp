@@ -55,7 +55,9 @@ QPlainTextEdit* makeMemo(QWidget* parent) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setReadOnly(true);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // No scroll bars, as the report box has none; the window keeps its last line in view.
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return memo;
 }
 
