@@ -7,7 +7,6 @@
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"
 #include "media/media_output.h"
-#include "media/media_output.h"
 #include "pipeline/build_steps.h"
 
 namespace keldan {
@@ -22,7 +21,6 @@ BuildSteps defaultBuildSteps() {
   steps.injectNt6xScript = injectNt6xScript;
   // Without a 2003 PE no machine report ran: the NT6 estimate gathers the processor figures.
   steps.captureNt6x = [](MainForm& form) { captureNt6x(form, ensureProcessorData); };
-  steps.mediaOutput = [](MainForm& form) { mediaOutput(form); };
   steps.mediaOutput = [](MainForm& form) { mediaOutput(form); };
   return steps;
 }
