@@ -313,9 +313,7 @@ read_sectors:
 ; The BOOTFIX stage: wait about five seconds for a key. A key boots the CD; without one the
 ; first hard disk boots. Returns only when the CD should boot.
 bootfix_prompt:
-        mov si, msg_press_key
-        call print
-.flush:
+.flush:                             ; drop earlier keys first; a key after the prompt counts
         mov ah, 1
         int 0x16
         jz .flushed
@@ -323,6 +321,8 @@ bootfix_prompt:
         int 0x16
         jmp .flush
 .flushed:
+        mov si, msg_press_key
+        call print
         xor ah, ah
         int 0x1A                    ; CX:DX = ticks since midnight
         mov [start_ticks], dx
