@@ -4,7 +4,8 @@
 #   usage: bench/tools/run_tools_bench.sh BUILD_DIR [RUNS] [MEGABYTES]
 # Each of RUNS rounds times both sides once with hyperfine, one after the other, so that a
 # change in the machine's load during the benchmark touches both sides alike; the medians
-# are taken over the rounds. hyperfine runs each command through a shell, so the Windows-form
+# are taken over the rounds. Before each command the earlier outputs are flushed (sync), so that
+# no command pays for writing back what the one before it wrote. hyperfine runs each command through a shell, so the Windows-form
 # paths are single-quoted. Needs hyperfine, wimlib-imagex and xorriso; writes only below a
 # temporary folder.
 set -euo pipefail
@@ -33,7 +34,8 @@ ref_iso="xorriso -as mkisofs -quiet -iso-level 3 -V BENCH -b boot/b.bif -no-emul
 
 time_pair() {  # NAME OURS REFERENCE ROUND
   hyperfine --style none --runs 1 --export-json "$work/$1-$4.json" \
-    --prepare "rm -f '$work/ours.$1'" --prepare "rm -f '$work/ref.$1'" -n ours "$2" -n reference "$3" >/dev/null
+    --prepare "rm -f '$work/ours.$1' && sync" --prepare "rm -f '$work/ref.$1' && sync" \
+    -n ours "$2" -n reference "$3" >/dev/null
 }
 # One warm-up round (page cache filled), then the timed rounds.
 for round in $(seq 0 "$runs"); do

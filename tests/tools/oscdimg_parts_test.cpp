@@ -28,8 +28,12 @@ TEST(OscdimgContentGroups, JoinsOnlyFilesWithTheSameBytes) {
       {dir.write("empty1", ""), 0},
       {dir.write("empty2", ""), 0},
       {dir.host("gone"), 5000},  // unreadable: stays on its own
+      {dir.write("pair1", "same"), 4},  // pairs of one size are compared directly
+      {dir.write("pair2", "same"), 4},
+      {dir.write("odd1", "fives"), 5},
+      {dir.write("odd2", "fivez"), 5},
   };
-  EXPECT_EQ(firstIdenticalFiles(files), (std::vector<size_t>{0, 1, 0, 1, 4, 5, 6, 7}));
+  EXPECT_EQ(firstIdenticalFiles(files), (std::vector<size_t>{0, 1, 0, 1, 4, 5, 6, 7, 8, 8, 10, 11}));
 }
 
 }  // namespace

@@ -73,7 +73,11 @@ std::vector<size_t> firstIdenticalFiles(const std::vector<ContentFile>& files) {
     if (files[i].size > 0) bySize[files[i].size].push_back(i);
   }
   for (const auto& [size, members] : bySize) {
-    if (members.size() > 1) resolveSameSize(files, members, first);
+    if (members.size() == 2) {  // a pair is cheaper to compare than to checksum
+      if (sameBytes(files[members[0]].hostPath, files[members[1]].hostPath)) first[members[1]] = members[0];
+    } else if (members.size() > 2) {
+      resolveSameSize(files, members, first);
+    }
   }
   return first;
 }

@@ -1,8 +1,8 @@
 // Finding files with identical content, for oscdimg's -o (store identical files once).
 //
-// Files are first grouped by size; only sizes shared by several files are read. Within a size,
-// a CRC-32 narrows the candidates and a byte-by-byte comparison decides, so a checksum collision
-// never merges different files. Empty files are never merged (they occupy no data blocks).
+// Files are first grouped by size; only sizes shared by several files are read. Two files of one
+// size are compared byte by byte; among more, a CRC-32 narrows the candidates and a byte-by-byte
+// comparison decides, so a checksum collision never merges different files. Empty files are never merged (they occupy no data blocks).
 #pragma once
 #include <cstdint>
 #include <string>
