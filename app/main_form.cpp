@@ -2,6 +2,8 @@
 // exit item and the close (FormClose). The build itself is Button1Click in pipeline/.
 #include "app/main_form.h"
 
+#include "platform/thread.h"
+
 #include "app/restore.h"
 #include "app/startup_checks.h"
 #include "platform/files.h"
@@ -174,6 +176,16 @@ void MainForm::fail(const std::string& text) {
 
 void MainForm::unpackOrFail(const std::string& name, const std::string& target) {
   if (!tools_.unpackResource(name, target)) fail("无法释放" + name + "到" + target);
+}
+
+WaitSink MainForm::waitSink() {
+  WaitSink sink;
+  sink.position = [this] { return window_.progress(); };
+  sink.setPosition = [this](int position) { window_.setProgress(position); };
+  sink.replaceLastLine = [this](const std::string& line) { window_.memoReplaceLast(line); };
+  sink.pumpMessages = [this] { pumpMessages(); };
+  sink.sleep = [](unsigned ms) { platform::sleepMilliseconds(ms); };
+  return sink;
 }
 
 void MainForm::endRun() { frontEnd_.endLoop(); }

@@ -14,6 +14,7 @@
 #include "support/process_runner.h"
 #include "support/step_ui.h"
 #include "support/toolstore.h"
+#include "support/wait_loops.h"
 
 namespace keldan {
 
@@ -54,6 +55,10 @@ class MainForm : public StepUi {
 
   // Unpacks a catalogue row or fails (message and close): the build steps' way to place a tool.
   void unpackOrFail(const std::string& name, const std::string& target);
+
+  // The callbacks through which the wait loops drive this window: the bar, the last report
+  // line of Memo1, message handling and sleeping.
+  WaitSink waitSink();
 
   // Leaves the message loop at the end of a build (no restore).
   void endRun();

@@ -2,7 +2,7 @@
 #include "core03/capture03pe.h"
 
 #include "app/main_form.h"
-#include "core03/form_wait_sink.h"
+#include "support/wim_image.h"
 #include "core03/layout03.h"
 #include "core03/script03_inject.h"
 #include "platform/files.h"
@@ -27,11 +27,6 @@ std::string imagexCommandLine03pe(const std::string& workRoot, const std::string
 
 const char* imagexResourceName(bool is64BitWindows) {
   return is64BitWindows ? "MAGEX60X64" : "magex60";
-}
-
-bool hasWimMagic(const std::string& head) {
-  static const std::string kMagic("MSWIM\0\0\0", 8);
-  return head.compare(0, kMagic.size(), kMagic) == 0;
 }
 
 namespace {
@@ -81,12 +76,7 @@ void runCapture(MainForm& form) {
   state.WorkerDone.store(false);
   startWorkerCommand(form.runner(), state.WorkerCommand, state.WorkerDone);
   captureWait(state.WorkerDone, state.CaptureSeconds, kCapture03Progress, SettlePause::After03pe,
-              waitSinkFor(form));
-}
-
-bool validWim(const std::string& path) {
-  std::string bytes;
-  return platform::readFileBytes(path, bytes) && hasWimMagic(bytes);
+              form.waitSink());
 }
 
 }  // namespace
@@ -157,7 +147,7 @@ void capture03pe(MainForm& form) {
   cleanUp03peScripts(form);
   restore03peBootPart(form);
 
-  if (!validWim(wim)) form.fail(kNoValidWimText);
+  if (!isWimImage(wim)) form.fail(kNoValidWimText);
 }
 
 }  // namespace keldan

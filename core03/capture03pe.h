@@ -31,9 +31,6 @@ std::string imagexCommandLine03pe(const std::string& workRoot, const std::string
 // The imagex build: "MAGEX60X64" on 64-bit Windows, "magex60" otherwise.
 const char* imagexResourceName(bool is64BitWindows);
 
-// True when the bytes start with the WIM magic "MSWIM\0\0\0".
-bool hasWimMagic(const std::string& head);
-
 // The pipeline step (see above). Mends over the plain sequence: the BootPart files parked while
 // an NT6 tree exists go back after the capture like the others, and a capture that leaves no
 // valid WIM closes the window with kNoValidWimText (after the scripts and BootPart files are

@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "support/fileops.h"
 #include "support/wait_loops.h"
+#include "support/wim_image.h"
 #include "sysinfo/WindowsSysVersion.h"
 #include "sysinfo/capture_estimate.h"
 
@@ -43,23 +44,6 @@ void reportEstimate(MainForm& form, const std::string& root, int speedConstant,
   w.memoAdd(kNt6StartLine);
 }
 
-WaitSink windowSink(MainForm& form) {
-  WindowModel& w = form.window();
-  WaitSink sink;
-  sink.position = [&w] { return w.progress(); };
-  sink.setPosition = [&w](int p) { w.setProgress(p); };
-  sink.replaceLastLine = [&w](const std::string& line) { w.memoReplaceLast(line); };
-  sink.pumpMessages = [&form] { form.pumpMessages(); };
-  sink.sleep = [](unsigned ms) { platform::sleepMilliseconds(ms); };
-  return sink;
-}
-
-// A capture counts only when it left a file that starts like a WIM image.
-bool capturedImageIsValid(const std::string& wim) {
-  std::string bytes;
-  return platform::readFileBytes(wim, bytes) && looksLikeWim(bytes);
-}
-
 }  // namespace
 
 void captureNt6x(MainForm& form, const ProcessorGatherer& ensureProcessor) {
@@ -77,10 +61,10 @@ void captureNt6x(MainForm& form, const ProcessorGatherer& ensureProcessor) {
   s.WorkerCommand = nt6CaptureCommand(root, s.AxpeDir);
   startWorkerCommand(form.runner(), s.WorkerCommand, s.WorkerDone);
   captureWait(s.WorkerDone, s.CaptureSeconds, kNt6ElapsedPrefix, SettlePause::AfterNt6x,
-              windowSink(form));
+              form.waitSink());
 
   restoreAfterNt6Capture(root);
-  if (!capturedImageIsValid(wim)) form.fail(nt6NoImageText());
+  if (!isWimImage(wim)) form.fail(nt6NoImageText());
 }
 
 }  // namespace keldan

@@ -15,11 +15,6 @@ std::string nt6CaptureCommand(const std::string& workRoot, const std::string& ax
          axpeDir + R"(NT6X\NT6X.WIM" "QIMNT6XPE" /boot /compress maximum)";
 }
 
-bool looksLikeWim(const std::string& head) {
-  static const std::string kMagic("MSWIM\0\0\0", 8);
-  return head.compare(0, kMagic.size(), kMagic) == 0;
-}
-
 std::string nt6NoImageText() {
   return R"(捕获NT6XCORE失败：MYCD\AXPE\NT6X\NT6X.WIM没有生成或已损坏，程序不能继续！)";
 }

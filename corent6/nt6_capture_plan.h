@@ -16,9 +16,6 @@ Nt6Imagex nt6ImagexFor(bool is64BitWindows);
 // "QIMNT6XPE" /boot /compress maximum
 std::string nt6CaptureCommand(const std::string& workRoot, const std::string& axpeDir);
 
-// True when the bytes start like a WIM image: "MSWIM" and three zero bytes.
-bool looksLikeWim(const std::string& head);
-
 // The message for a capture that left no usable image.
 std::string nt6NoImageText();
 

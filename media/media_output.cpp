@@ -20,17 +20,6 @@ namespace keldan {
 
 namespace {
 
-WaitSink windowSink(MainForm& form) {
-  WindowModel& w = form.window();
-  WaitSink sink;
-  sink.position = [&w] { return w.progress(); };
-  sink.setPosition = [&w](int p) { w.setProgress(p); };
-  sink.replaceLastLine = [&w](const std::string& line) { w.memoReplaceLast(line); };
-  sink.pumpMessages = [&form] { form.pumpMessages(); };
-  sink.sleep = [](unsigned ms) { platform::sleepMilliseconds(ms); };
-  return sink;
-}
-
 // Step 2: the UD-only menu files stay out of a plain ISO image.
 void parkUdOnlyFiles(MainForm& form, const std::string& t) {
   const std::string& axpe = form.state().AxpeDir;
@@ -46,7 +35,7 @@ void buildNt6xImages(MainForm& form) {
   Nt6xIsoJob job{form.workRoot(), s.ModeNt6x, &form.tools(), &form.runner(), oscdimgResource()};
   s.WorkerDone.store(false, std::memory_order_release);
   startWorkerJob([job, error] { buildNt6xIsoWorker(job, *error); }, s.WorkerDone);
-  imageWait(s.WorkerDone, windowSink(form));
+  imageWait(s.WorkerDone, form.waitSink());
   if (error->empty()) return;
   reassembleCdTree(form);
   form.fail(*error);

@@ -4,6 +4,7 @@
 // plain move that never replaces, copy without overwrite, attributes, whole-tree size and removal.
 // Every call reports success as a value and never throws.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,8 @@ int shellMoveOperation(const std::string& source, const std::string& target);
 
 // Whole contents of a file as bytes; false when it cannot be read.
 bool readFileBytes(const std::string& path, std::string& bytes);
+// At most `count` bytes from the start of a file; false when it cannot be read.
+bool readFileHead(const std::string& path, size_t count, std::string& bytes);
 // Creates or replaces a file with the bytes; `executable` marks a program on hosts that need it.
 bool writeFileBytes(const std::string& path, const std::string& bytes, bool executable = false);
 

@@ -159,8 +159,8 @@ done
 stub "$axpe/NT6X/PELOAD" 1024
 stub "$axpe/NT6X/BOOT.SDI" 3170304
 stub "$axpe/FILE/DIRER.BIN" 2048
-mkdir -p "$ws/$axpe/PE_NVS/PIC" "$ws/$axpe/PIC" "$ws/MYCD/EFI/BOOT"
-stub "MYCD/EFI/BOOT/BOOTIA32.EFI" 8192
+# A fresh kit: the UEFI files still wait in the 8PE_EFI inbox, so MYCD has no EFI folder yet.
+mkdir -p "$ws/$axpe/PE_NVS/PIC" "$ws/$axpe/PIC"
 bulk "$axpe/PE_NVS/PACKAGE" "$ncd"
 
 # --- presets --------------------------------------------------------------------------------------

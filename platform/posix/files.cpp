@@ -98,6 +98,31 @@ bool moveFilePlain(const std::string& source, const std::string& target) {
   return false;
 }
 
+bool readFileHead(const std::string& path, size_t count, std::string& bytes) {
+  std::string host = hostPath(path);
+  int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string out(count, '\0');
+  size_t have = 0;
+  bool ok = true;
+  while (have < count) {
+    ssize_t n = ::read(fd, &out[have], count - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(have);
+  bytes.swap(out);
+  return ok;
+}
+
 bool readFileBytes(const std::string& path, std::string& bytes) {
   std::string host = hostPath(path);
   int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);

@@ -35,15 +35,6 @@ TEST(Capture03pePieces, CommandLineAndImagexBuild) {
   EXPECT_STREQ(imagexResourceName(false), "magex60");
 }
 
-TEST(Capture03pePieces, WimMagic) {
-  EXPECT_TRUE(hasWimMagic(kWim));
-  EXPECT_TRUE(hasWimMagic(std::string("MSWIM\0\0\0", 8)));
-  EXPECT_FALSE(hasWimMagic(""));
-  EXPECT_FALSE(hasWimMagic("MSWIM"));
-  EXPECT_FALSE(hasWimMagic(std::string("MSWIM\0\0\1", 8)));
-  EXPECT_FALSE(hasWimMagic("mswim\0\0\0"));
-}
-
 TEST(Capture03pe, CapturesTheRewrittenScriptAndPutsEverythingBack) {
   testkit::TempWorkspace ws;
   core03test::write03peWorkspace(ws);

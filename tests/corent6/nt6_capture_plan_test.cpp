@@ -1,10 +1,11 @@
-// The fixed texts of the NT6 steps: capture command line, imagex choice, image test, question and
+// The fixed texts of the NT6 steps: capture command line, imagex choice, question and
 // failure texts.
 #include <gtest/gtest.h>
 
 #include "corent6/nt6_capture_plan.h"
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"
+#include "support/wim_image.h"
 
 namespace keldan {
 namespace {
@@ -20,22 +21,6 @@ TEST(Nt6CapturePlan, ImagexBuildAndSpeedConstant) {
   EXPECT_EQ(nt6ImagexFor(true).speedConstant, 115);
   EXPECT_STREQ(nt6ImagexFor(false).resource, "magex62");
   EXPECT_EQ(nt6ImagexFor(false).speedConstant, 100);
-}
-
-TEST(Nt6CapturePlan, WimHeader) {
-  const struct {
-    std::string head;
-    bool ok;
-  } cases[] = {
-      {std::string("MSWIM\0\0\0\xD0\0\0\0", 12), true},
-      {std::string("MSWIM\0\0\0", 8), true},
-      {std::string("MSWIM\0\0", 7), false},
-      {"", false},
-      {std::string("MSWIM\0\0\1", 8), false},
-      {std::string("mswim\0\0\0", 8), false},
-      {"not an image at all", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(looksLikeWim(c.head), c.ok) << c.head.size();
 }
 
 TEST(Nt6Texts, QuestionForWindows7And8) {

@@ -158,7 +158,7 @@ TEST_F(SetupldrE2E, DemoWorkspaceGivesABootableImageAndComesBack) {
                                              "added Mini_DirER.ISO"};
   for (const std::string& r : required) EXPECT_NE(std::find(changes.begin(), changes.end(), r), changes.end()) << r;
   const std::regex uefiPlacement(
-      R"((added|missing) (8PE_EFI/.*|MYCD/EFI/.*|MYCD/BOOTMGR\.EFI|NT6XCORE/WINDOWS/SYSTEM32/BOOT/.*))");
+      R"((added|missing) (8PE_EFI/.*|MYCD/EFI(/.*)?|MYCD/BOOTMGR\.EFI|NT6XCORE/WINDOWS/SYSTEM32/BOOT/.*))");
   for (const std::string& c : changes) {
     const bool expectedChange = std::find(required.begin(), required.end(), c) != required.end() ||
                                 std::regex_match(c, uefiPlacement);
