@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace keldan {
 
@@ -16,6 +17,10 @@ struct BuildState {
   std::string WorkerCommand;
   std::string AxpeDir;       // WorkRoot + "MYCD\AXPE\" from start-up
   bool UdReady = false;      // run-local: the UD target passed its in-use test
+
+  // Full paths of the NT6 boot-partition driver copies that this run made in the 2003 PE (hidden
+  // U+). Only these are removed again: a driver file the 2003 PE had before is its own.
+  std::vector<std::string> BootPartCopies;
 
   // Core checks: sizes in bytes (64-bit) and the volume's free bytes.
   bool CoreSizesKnown = false;

@@ -156,7 +156,7 @@ bool MainForm::ask(const std::string& caption, const std::string& text, unsigned
 void MainForm::note(const std::string& text) { frontEnd_.note(text); }
 
 void MainForm::close() {
-  const RestoreResult result = restoreAndClean(workRoot(), state_.UPlusHidden, runner_);
+  const RestoreResult result = restoreAndClean(workRoot(), state_.UPlusHidden, runner_, state_.BootPartCopies);
   if (!result.kept.empty()) reportKeptScratchFolder(result.kept);
   frontEnd_.closed();
   throw EndOfRun{closeExitCode_};

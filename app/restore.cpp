@@ -3,6 +3,8 @@
 // It reports nothing itself; the caller (the main window) tells the user about a kept folder.
 #include "app/restore.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/process_runner.h"
@@ -56,13 +58,17 @@ void restoreParkedScripts(const std::string& w) {
   }
 }
 
-// Step 4: the hidden-U+ copies of the NT6 boot-partition driver leave the 2003 PE.
-void removeHiddenUplusCopies(const std::string& w) {
+// Step 4: the hidden-U+ copies of the NT6 boot-partition driver leave the 2003 PE. Only files
+// the copy step made go; a driver the 2003 PE had before the run is its own and stays.
+void removeHiddenUplusCopies(const std::string& w, const std::vector<std::string>& copies) {
   setAttrIfExists(w + "MYCD\\BOOTMGR", platform::kAttrNormal);
   for (const char* name : {"03PECORE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\SYSTEM32\\BOOTPART.EXE",
                            "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
-                           "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"})
-    if (fileExists(w + name)) platform::deleteFile(w + name);
+                           "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"}) {
+    const std::string path = w + name;
+    const bool madeByRun = std::find(copies.begin(), copies.end(), path) != copies.end();
+    if (madeByRun && fileExists(path)) platform::deleteFile(path);
+  }
 }
 
 // Step 5: the boot-partition driver files parked before the 2003 PE capture go back. Without an
@@ -88,12 +94,13 @@ void restoreBootPart(const std::string& w) {
 
 }  // namespace
 
-void restoreParked(const std::string& w, bool uplusHidden) {
+void restoreParked(const std::string& w, bool uplusHidden,
+                   const std::vector<std::string>& bootPartCopies) {
   undoMultiCore(w);
   restoreParkedTrees(w);
   restoreParkedScripts(w);
   shellMove(w + "MYCD\\BOOTMGR", w + "MYCD\\AXPE");
-  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS")) removeHiddenUplusCopies(w);
+  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS")) removeHiddenUplusCopies(w, bootPartCopies);
   if (!uplusHidden) restoreBootPart(w);
 }
 
@@ -107,8 +114,9 @@ std::vector<std::string> strandedBackups(const std::string& w) {
   return kept;
 }
 
-RestoreResult restoreAndClean(const std::string& w, bool uplusHidden, const ProcessRunner& runner) {
-  restoreParked(w, uplusHidden);
+RestoreResult restoreAndClean(const std::string& w, bool uplusHidden, const ProcessRunner& runner,
+                              const std::vector<std::string>& bootPartCopies) {
+  restoreParked(w, uplusHidden, bootPartCopies);
   RestoreResult result{false, strandedBackups(w)};
   if (!result.kept.empty()) return result;
   runner.startWithoutWaiting("cmd /c RD /S /Q \"" + w + "QIMPETEMP\"", 0);

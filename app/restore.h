@@ -11,7 +11,9 @@ class ProcessRunner;
 // the boot-partition driver files, and the parked start-up scripts (N_TV03pe.INI, NTV03pe.INI,
 // PECMD.INI). Every step tolerates missing files. Also used by the scratch-folder reset at the
 // start of a build, before the old folder is removed.
-void restoreParked(const std::string& workRoot, bool uplusHidden);
+// bootPartCopies: the driver copies the hidden-U+ preparation made; only those are removed.
+void restoreParked(const std::string& workRoot, bool uplusHidden,
+                   const std::vector<std::string>& bootPartCopies = {});
 
 // Names (relative to the scratch folder) of entries that are still the only copy of a workspace
 // file after restoreParked; empty when the scratch folder may go.
@@ -25,6 +27,7 @@ struct RestoreResult {
 // restoreParked, then the removal of the scratch folder unless a backup there is still the only
 // copy of a workspace file (then the folder stays and the result says which).
 RestoreResult restoreAndClean(const std::string& workRoot, bool uplusHidden,
-                              const ProcessRunner& runner);
+                              const ProcessRunner& runner,
+                              const std::vector<std::string>& bootPartCopies = {});
 
 }  // namespace keldan

@@ -1,6 +1,8 @@
 // capture03pe: steps 1-14 of the 2003 PE capture, and its pure pieces.
 #include "core03/capture03pe.h"
 
+#include <algorithm>
+
 #include "app/main_form.h"
 #include "support/wim_image.h"
 #include "core03/layout03.h"
@@ -97,10 +99,13 @@ void restore03peBootPart(MainForm& form) {
     return;
   }
   if (nt6) {
+    // Only the copies the hidden-U+ preparation made; the 2003 PE's own driver stays.
+    const std::vector<std::string>& copies = form.state().BootPartCopies;
     for (const char* file :
          {"03PECORE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\SYSTEM32\\BOOTPART.EXE",
           "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"})
-      deleteIfPresent(root + file);
+      if (std::find(copies.begin(), copies.end(), root + file) != copies.end())
+        deleteIfPresent(root + file);
   }
 }
 

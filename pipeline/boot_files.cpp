@@ -29,10 +29,14 @@ void copyNt6BootPart(MainForm& form, const std::string& root) {
   for (const char* name : {"BOOTPART.SYS", "BOOTPART.EXE", "BOOTPT64.SYS"})
     if (!platform::fileExists(nt6 + name)) closeWithMessage(form, kUPlusDriverMessage);
   const std::string& wxpe = form.state().WorkerCommand;  // ...\WXPE\SYSTEM32\BOOTPART.
-  platform::copyFileNoOverwrite(nt6 + "BOOTPART.SYS", root + "03PECORE\\SYSTEM32\\BOOTPART.SYS");
-  platform::copyFileNoOverwrite(nt6 + "BOOTPART.SYS", wxpe + "SYS");
-  platform::copyFileNoOverwrite(nt6 + "BOOTPART.EXE", root + "03PECORE\\SYSTEM32\\BOOTPART.EXE");
-  platform::copyFileNoOverwrite(nt6 + "BOOTPART.EXE", wxpe + "EXE");
+  const std::pair<std::string, std::string> copies[] = {
+      {nt6 + "BOOTPART.SYS", root + "03PECORE\\SYSTEM32\\BOOTPART.SYS"},
+      {nt6 + "BOOTPART.SYS", wxpe + "SYS"},
+      {nt6 + "BOOTPART.EXE", root + "03PECORE\\SYSTEM32\\BOOTPART.EXE"},
+      {nt6 + "BOOTPART.EXE", wxpe + "EXE"}};
+  // Each copy that lands is remembered: only those leave the 2003 PE again.
+  for (const auto& [from, to] : copies)
+    if (platform::copyFileNoOverwrite(from, to)) form.state().BootPartCopies.push_back(to);
 }
 
 // Without an NT6 tree the 2003 PE must carry its own driver, unless the image is WINPE.IS_.

@@ -148,16 +148,20 @@ TEST(Restore, WithoutNt6TreeTheBootPartDriverIsCopiedIntoSystem32) {
   EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.SYS"), "kept");  // never overwritten
 }
 
-TEST(Restore, HiddenUplusRunLeavesNoBootPartDriverInThe03pe) {
+TEST(Restore, HiddenUplusRunRemovesOnlyTheDriverCopiesItMade) {
   testkit::TempWorkspace ws;
   ws.mkdir("NT6XCORE/WINDOWS");
   ws.writeAll({"03PECORE/SYSTEM32/BOOTPART.SYS", "03PECORE/SYSTEM32/BOOTPART.EXE",
                "03PECORE/WXPE/SYSTEM32/BOOTPART.SYS", "03PECORE/WXPE/SYSTEM32/BOOTPART.EXE",
                "MYCD/BOOTMGR", "MYCD/AXPE/NTD.COM"});
-  restoreParked(ws.winPath(), true);
-  for (const char* f : {"03PECORE/SYSTEM32/BOOTPART.SYS", "03PECORE/SYSTEM32/BOOTPART.EXE",
-                        "03PECORE/WXPE/SYSTEM32/BOOTPART.SYS", "03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"})
-    EXPECT_FALSE(ws.exists(f)) << f;
+  // The run copied the driver into SYSTEM32; the WXPE\SYSTEM32 files were the 2003 PE's own.
+  const std::vector<std::string> copies = {ws.winPath("03PECORE\\SYSTEM32\\BOOTPART.SYS"),
+                                           ws.winPath("03PECORE\\SYSTEM32\\BOOTPART.EXE")};
+  restoreParked(ws.winPath(), true, copies);
+  EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.SYS"));
+  EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.EXE"));
+  EXPECT_TRUE(ws.isFile("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"));
+  EXPECT_TRUE(ws.isFile("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"));
   EXPECT_TRUE(ws.isFile("MYCD/AXPE/BOOTMGR"));
 }
 

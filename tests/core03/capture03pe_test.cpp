@@ -183,6 +183,21 @@ TEST(Capture03pe, HiddenUPlusSwapsTheBootStoreOnlyWithTheSystem32Folder) {
   }
 }
 
+TEST(Capture03pe, HiddenUPlusWithNt6RemovesOnlyTheDriverCopiesOfTheRun) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.mkdir("NT6XCORE/WINDOWS");
+  ws.write("03PECORE/SYSTEM32/BOOTPART.SYS", "nt6 copy");
+  FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
+  f.form->state().UPlusHidden = true;
+  f.form->state().BootPartCopies = {ws.winPath("03PECORE/SYSTEM32/BOOTPART.SYS")};
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.SYS"));
+  // The 2003 PE's own driver files were not copies of this run: they stay.
+  EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
+  EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"), "bootpart sys");
+}
+
 TEST(Stage03peLayout, BuiltInAndExternalMoves) {
   struct Case {
     const char* answers;

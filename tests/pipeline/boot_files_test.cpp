@@ -72,6 +72,11 @@ TEST(BootFiles, HiddenUPlusCopiesTheNt6DriverWithoutOverwriting) {
   EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"), "nt6 sys");
   EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "nt6 exe");
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPT64.SYS"));
+  // The three copies that landed are remembered; the 2003 PE's own SYS is not among them.
+  EXPECT_EQ(run.form->state().BootPartCopies,
+            Strings({run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
+                     run.root + "03PECORE\\SYSTEM32\\BOOTPART.EXE",
+                     run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"}));
   EXPECT_EQ(ws.read("MYCD/BOOTMGR"), "bootmgr");
   EXPECT_FALSE(ws.exists("MYCD/AXPE/BOOTMGR"));
 }
