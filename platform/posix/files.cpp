@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/paths.h"
 #include "platform/posix/tree_ops.h"
@@ -98,32 +100,11 @@ bool moveFilePlain(const std::string& source, const std::string& target) {
   return false;
 }
 
-bool readFileHead(const std::string& path, size_t count, std::string& bytes) {
-  std::string host = hostPath(path);
-  int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  std::string out(count, '\0');
-  size_t have = 0;
-  bool ok = true;
-  while (have < count) {
-    ssize_t n = ::read(fd, &out[have], count - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    have += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  out.resize(have);
-  bytes.swap(out);
-  return ok;
-}
+namespace {
 
-bool readFileBytes(const std::string& path, std::string& bytes) {
+// Reads at most `limit` bytes of a file (the whole file when limit is SIZE_MAX); false for a
+// missing path, a folder or a read error.
+bool readUpTo(const std::string& path, size_t limit, std::string& bytes) {
   std::string host = hostPath(path);
   int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -133,21 +114,29 @@ bool readFileBytes(const std::string& path, std::string& bytes) {
     return false;
   }
   std::string out;
-  out.reserve(static_cast<size_t>(st.st_size));
+  out.reserve(std::min(limit, static_cast<size_t>(st.st_size)));
   char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  bool ok = true;
+  while (out.size() < limit) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
-  bytes.swap(out);
-  return true;
+  if (ok) bytes.swap(out);
+  return ok;
+}
+
+}  // namespace
+
+bool readFileHead(const std::string& path, size_t count, std::string& bytes) {
+  return readUpTo(path, count, bytes);
+}
+
+bool readFileBytes(const std::string& path, std::string& bytes) {
+  return readUpTo(path, SIZE_MAX, bytes);
 }
 
 bool writeFileBytes(const std::string& path, const std::string& bytes, bool executable) {
