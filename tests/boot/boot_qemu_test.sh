@@ -102,8 +102,11 @@ while :; do
     echo "sendkey ret" >&3
     key_sent=1
   fi
+  # Whether QEMU still runs is asked before the serial file is read: once it has ended, the file
+  # holds all it will ever hold, so a line it wrote just before it ended is not missed.
+  alive=1; kill -0 "$qemu_pid" 2>/dev/null || alive=0
   if seen "$expect"; then found=$now; break; fi
-  if ! kill -0 "$qemu_pid" 2>/dev/null; then break; fi
+  [ "$alive" = 1 ] || break
   if awk -v a="$start" -v b="$now" -v l="$limit" 'BEGIN { exit !(b - a > l) }'; then break; fi
   sleep 0.1
 done
