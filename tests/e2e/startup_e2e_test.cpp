@@ -3,14 +3,13 @@
 // and a workspace that is byte for byte as before.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 
 #include "platform/instance.h"
+#include "tests/common/shell.h"
 #include "tests/common/workspace.h"
 
 namespace keldan {
@@ -18,12 +17,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
-
-int shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testkit::shell;
+using testkit::shellQuoted;
 
 class StartupE2E : public ::testing::Test {
  protected:

@@ -3,8 +3,6 @@
 // command lines and the workspace afterwards are checked.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,7 @@
 
 #include "media/setupldr_text.h"
 #include "support/toolstore.h"
+#include "tests/common/shell.h"
 #include "tests/common/workspace.h"
 
 namespace keldan {
@@ -23,23 +22,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string shq(const std::string& s) { return "'" + s + "'"; }
-
-int shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
+using testkit::shell;
+using testkit::shellOutput;
+using testkit::shellQuoted;
 
 std::string fileBytes(const std::string& path, size_t offset = 0, size_t length = std::string::npos) {
   std::ifstream in(path, std::ios::binary);
@@ -58,7 +43,7 @@ struct BootEntry {
 // The boot entries of `xorriso -report_el_torito plain`.
 std::vector<BootEntry> bootEntries(const std::string& iso) {
   std::vector<BootEntry> entries;
-  std::istringstream in(output("xorriso -indev " + shq(iso) + " -report_el_torito plain 2>/dev/null"));
+  std::istringstream in(shellOutput("xorriso -indev " + shellQuoted(iso) + " -report_el_torito plain 2>/dev/null"));
   std::string line;
   const std::regex row(R"(El Torito boot img :\s+\d+\s+(\S+)\s+y\s+none\s+\S+\s+\S+\s+(\d+)\s+(\d+))");
   std::smatch m;
@@ -71,16 +56,16 @@ class SetupldrE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     demo_ = ws.hostPath("demo");
-    ASSERT_EQ(shell("bash " + shq(KELDAN_MAKE_DEMO) + " --small " + shq(demo_) + " >/dev/null"), 0);
+    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(demo_) + " >/dev/null"), 0);
     before_ = testkit::snapshotTree(demo_);
     std::filesystem::copy_file(KELDAN_BINARY, demo_ + "/keldan");
   }
 
   int runKeldan() {
     const std::string instance = "keldan-media-e2e-" + std::to_string(std::random_device()());
-    return shell("cd " + shq(demo_) + " && KELDAN_INSTANCE=" + instance + " KELDAN_SIBLING_LOG=" +
-                 shq(ws.hostPath("SIBLING.LOG")) + " ./keldan --headless --target setupldr --answers y,y" +
-                 " --transcript " + shq(ws.hostPath("t.jsonl")) + " >/dev/null 2>&1");
+    return shell("cd " + shellQuoted(demo_) + " && KELDAN_INSTANCE=" + instance + " KELDAN_SIBLING_LOG=" +
+                 shellQuoted(ws.hostPath("SIBLING.LOG")) + " ./keldan --headless --target setupldr --answers y,y" +
+                 " --transcript " + shellQuoted(ws.hostPath("t.jsonl")) + " >/dev/null 2>&1");
   }
 
   std::vector<Json> transcript() const {
@@ -119,23 +104,23 @@ TEST_F(SetupldrE2E, DemoWorkspaceGivesABootableImageAndComesBack) {
 
   // The image: label, content, a valid WIM, the packed loader, no parked files.
   const std::string iso = demo_ + "/Mini_DirER.ISO";
-  EXPECT_NE(output("xorriso -indev " + shq(iso) + " -pvd_info 2>/dev/null").find("Volume Id    : Mini DirER"),
+  EXPECT_NE(shellOutput("xorriso -indev " + shellQuoted(iso) + " -pvd_info 2>/dev/null").find("Volume Id    : Mini DirER"),
             std::string::npos);
-  const std::string files = output("xorriso -indev " + shq(iso) + " -find / -type f 2>/dev/null");
+  const std::string files = shellOutput("xorriso -indev " + shellQuoted(iso) + " -find / -type f 2>/dev/null");
   for (const char* present : {"'/AXPE/03PE.WIM'", "'/AXPE/GRLDR.QIM'", "'/AXPE/NT6X/NT6X.WIM'", "'/AXPE/SETUPLDR.BIN'"})
     EXPECT_NE(files.find(present), std::string::npos) << present;
   for (const char* absent : {"'/AXPE/grldr'", "'/AXPE/GRLDR'", "'/AXPE/BOOTMGR'", "'/AXPE/BCD'"})
     EXPECT_EQ(files.find(absent), std::string::npos) << absent;
   const std::string x = ws.hostPath("x");
-  ASSERT_EQ(shell("xorriso -osirrox on -indev " + shq(iso) + " -extract / " + shq(x) + " >/dev/null 2>&1"), 0);
-  EXPECT_EQ(shell("wimlib-imagex info " + shq(x + "/AXPE/03PE.WIM") + " >/dev/null 2>&1"), 0);
+  ASSERT_EQ(shell("xorriso -osirrox on -indev " + shellQuoted(iso) + " -extract / " + shellQuoted(x) + " >/dev/null 2>&1"), 0);
+  EXPECT_EQ(shell("wimlib-imagex info " + shellQuoted(x + "/AXPE/03PE.WIM") + " >/dev/null 2>&1"), 0);
   EXPECT_EQ(unpackBytes(fileBytes(x + "/AXPE/GRLDR.QIM")), std::optional<std::string>(grldr));
 
   // Every file carries the UTC time of -t.
   const std::string day = stamp.substr(6, 4) + "-" + stamp.substr(0, 2) + "-" + stamp.substr(3, 2);
   const std::string expected = day + " " + stamp.substr(11);
   const std::string times =
-      output("cd " + shq(x) + " && TZ=UTC find . -type f -printf '%TY-%Tm-%Td %TT\\n' | cut -c1-19 | sort -u");
+      shellOutput("cd " + shellQuoted(x) + " && TZ=UTC find . -type f -printf '%TY-%Tm-%Td %TT\\n' | cut -c1-19 | sort -u");
   EXPECT_EQ(times, expected + "\n");
 
   // Boot entries: BIOS with the MINIZ sector, then UEFI with 8PE_EFI\EFIB.

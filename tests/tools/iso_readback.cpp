@@ -74,7 +74,7 @@ bool readIsoTree(const std::string& isoPath, IsoTree& tree) {
 std::vector<CatalogEntry> readBootCatalog(const std::string& bytes) {
   std::vector<CatalogEntry> entries;
   size_t brvd = 17 * kSector;
-  if (bytes.size() < brvd + kSector || bytes[brvd] != 0 || bytes.compare(brvd + 7, 23, "EL TORITO SPECIFICATION") != 0)
+  if (bytes.size() < brvd + kSector || bytes[brvd] != 0 || bytes.compare(brvd + 7, 9, "EL TORITO") != 0)
     return entries;
   size_t catalog = le32(bytes, brvd + 0x47) * kSector;
   if (bytes.size() < catalog + kSector || bytes[catalog] != 1) return entries;
