@@ -15,7 +15,7 @@ answers=()
 # The small workspace is below the cores' over-trim thresholds: go on at both questions.
 if [ "${1:-}" = "--small" ]; then size=(--small); answers=(--answers y,y); fi
 
-bash scripts/setup.sh
+bash scripts/setup.sh keldan
 
 demo="$repo/demo"
 ws="$demo/workspace"

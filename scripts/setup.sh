@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian, as root) and builds keldan into build/.
-# Sourced or run by demo.sh and test.sh; does nothing else.
+# Installs what the build needs (Debian, as root) and builds keldan into build/: everything, or
+# only the targets named on the command line (the demo needs just the program).
+# Run by demo.sh and test.sh; does nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +31,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build --parallel "$(nproc)" "${targets[@]}"
