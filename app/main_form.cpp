@@ -175,7 +175,7 @@ void MainForm::fail(const std::string& text) {
 }
 
 void MainForm::unpackOrFail(const std::string& name, const std::string& target) {
-  if (!tools_.unpackResource(name, target)) fail("无法释放" + name + "到" + target);
+  if (!tools_.unpackResource(name, target)) fail(unpackFailureText(name, target));
 }
 
 WaitSink MainForm::waitSink() {

@@ -71,28 +71,23 @@ void removeHiddenUplusCopies(const std::string& w, const std::vector<std::string
   }
 }
 
-// Step 5: the boot-partition driver files parked before the 2003 PE capture go back. Without an
-// NT6 tree the driver is also copied into SYSTEM32 (as the capture's own restore does). With an
-// NT6 tree only files that were really parked go back, each with its SYSTEM32 copy, so that an
-// untouched workspace stays unchanged.
-void restoreBootPart(const std::string& w) {
+}  // namespace
+
+void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
   const std::string sys = w + "03PECORE\\WXPE\\SYSTEM32";
-  const bool hasNt6 = folderExists(w + "NT6XCORE");
   bool restored[2] = {false, false};
   const char* const names[2] = {"BOOTPART.EXE", "BOOTPART.SYS"};
   for (int i = 0; i < 2; ++i) {
     const std::string parked = w + "QIMPETEMP\\" + names[i];
-    if (hasNt6 && !fileExists(parked)) continue;
+    if (nt6Tree && !fileExists(parked)) continue;
     restored[i] = shellMove(parked, sys);
   }
   if (!folderExists(w + "03PECORE\\SYSTEM32")) return;
   for (int i = 0; i < 2; ++i) {
-    if (hasNt6 && !restored[i]) continue;
+    if (nt6Tree && !restored[i]) continue;
     platform::copyFileNoOverwrite(sys + "\\" + names[i], w + "03PECORE\\SYSTEM32\\" + names[i]);
   }
 }
-
-}  // namespace
 
 void restoreParked(const std::string& w, bool uplusHidden,
                    const std::vector<std::string>& bootPartCopies) {
@@ -101,7 +96,7 @@ void restoreParked(const std::string& w, bool uplusHidden,
   restoreParkedScripts(w);
   shellMove(w + "MYCD\\BOOTMGR", w + "MYCD\\AXPE");
   if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS")) removeHiddenUplusCopies(w, bootPartCopies);
-  if (!uplusHidden) restoreBootPart(w);
+  if (!uplusHidden) restoreBootPartDriver(w, folderExists(w + "NT6XCORE"));
 }
 
 std::vector<std::string> strandedBackups(const std::string& w) {

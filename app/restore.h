@@ -15,6 +15,12 @@ class ProcessRunner;
 void restoreParked(const std::string& workRoot, bool uplusHidden,
                    const std::vector<std::string>& bootPartCopies = {});
 
+// The boot-partition driver files parked before the 2003 PE capture go back into
+// 03PECORE\WXPE\SYSTEM32 and are copied into 03PECORE\SYSTEM32 (never over a file there).
+// Without an NT6 tree this is the plain put-back; with one (nt6Tree) only files that were really
+// parked go back, each with its SYSTEM32 copy, so that an untouched workspace stays unchanged.
+void restoreBootPartDriver(const std::string& workRoot, bool nt6Tree);
+
 // Names (relative to the scratch folder) of entries that are still the only copy of a workspace
 // file after restoreParked; empty when the scratch folder may go.
 std::vector<std::string> strandedBackups(const std::string& workRoot);

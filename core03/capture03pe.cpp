@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/main_form.h"
+#include "app/restore.h"
 #include "support/wim_image.h"
 #include "core03/layout03.h"
 #include "core03/script03_inject.h"
@@ -87,15 +88,9 @@ void restore03peBootPart(MainForm& form) {
   const std::string root = form.workRoot();
   const bool nt6 = platform::folderExists(root + "NT6XCORE\\WINDOWS");
   if (!form.state().UPlusHidden) {
-    // Also with an NT6 tree: the files parked in step 8 belong to this core.
-    shellMove(root + "QIMPETEMP\\BOOTPART.EXE", root + "03PECORE\\WXPE\\SYSTEM32");
-    shellMove(root + "QIMPETEMP\\BOOTPART.SYS", root + "03PECORE\\WXPE\\SYSTEM32");
-    if (platform::folderExists(root + "03PECORE\\SYSTEM32")) {
-      platform::copyFileNoOverwrite(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE",
-                                    root + "03PECORE\\SYSTEM32\\BOOTPART.EXE");
-      platform::copyFileNoOverwrite(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
-                                    root + "03PECORE\\SYSTEM32\\BOOTPART.SYS");
-    }
+    // Also with an NT6 tree the files parked in step 8 belong to this core; then only those go
+    // back, so a workspace whose driver was never parked is left as it is.
+    restoreBootPartDriver(root, nt6);
     return;
   }
   if (nt6) {

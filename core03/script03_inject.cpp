@@ -63,7 +63,7 @@ Outcome placeUdLoaderFiles(MainForm& form, const std::string& root) {
     if (!platform::folderExists(root + folder)) continue;
     const std::string tool = root + folder + "TQ8UDTOOL.EXE";
     if (!form.tools().unpackResource("TQ8UDTOOL", tool))
-      return failed("无法释放TQ8UDTOOL到" + tool + "，不能继续安装！");
+      return failed(unpackFailureText("TQ8UDTOOL", tool) + "，不能继续安装！");
   }
   for (const char* folder : {"03PECORE\\SYSTEM32\\", "03PECORE\\WXPE\\SYSTEM32\\"}) {
     if (!platform::folderExists(root + folder)) continue;

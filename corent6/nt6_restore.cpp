@@ -23,7 +23,7 @@ void restoreAfterNt6Capture(const std::string& root) {
 void unpackOrRestore(MainForm& form, const std::string& name, const std::string& target) {
   if (form.tools().unpackResource(name, target)) return;
   restoreAfterNt6Capture(form.workRoot());
-  form.fail("无法释放" + name + "到" + target);
+  form.fail(unpackFailureText(name, target));
 }
 
 }  // namespace keldan

@@ -11,10 +11,6 @@ const char* oscdimgResourceFor(bool is64BitWindows) {
 
 const char* oscdimgResource() { return oscdimgResourceFor(WindowsSysVersion::is64BitWindows()); }
 
-std::string unpackFailureText(const std::string& name, const std::string& target) {
-  return "无法释放" + name + "到" + target;
-}
-
 std::string packFailureText(const std::string& source, const std::string& target) {
   return "无法将" + source + "压缩到" + target;
 }

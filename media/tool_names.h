@@ -8,8 +8,6 @@ namespace keldan {
 const char* oscdimgResource();
 const char* oscdimgResourceFor(bool is64BitWindows);
 
-// A catalogue row that could not be written (the main window's wording).
-std::string unpackFailureText(const std::string& name, const std::string& target);
 // A file that could not be packed.
 std::string packFailureText(const std::string& source, const std::string& target);
 

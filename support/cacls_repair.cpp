@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "support/process_runner.h"
 #include "support/script_text.h"
 #include "support/step_ui.h"
@@ -12,7 +13,6 @@ namespace keldan {
 
 namespace {
 
-constexpr int kHidden = 0;
 
 std::string listingPath(const std::string& root) { return root + "QIMPETEMP\\Cacls.TXT"; }
 
@@ -75,10 +75,10 @@ void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
       windowsFolder, root, [](const std::string& path) { return platform::fileExists(path); });
   if (program != "Cacls" && !platform::fileExists(program) &&
       !tools.unpackResource("CACLS", program))
-    ui.fail("无法释放CACLS到" + program);
+    ui.fail(unpackFailureText("CACLS", program));
 
   platform::deleteFile(listingPath(root));
-  runner.runAndWait(caclsListCommand(program, root, name), kHidden);
+  runner.runAndWait(caclsListCommand(program, root, name), platform::kShowHidden);
   std::string listing;
   if (!readUpperListing(root, listing)) {
     ui.message("获取" + name + "控制权限信息失败！");
@@ -86,8 +86,8 @@ void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
   }
   if (caclsListingShowsFullControl(listing, true)) return;
 
-  runner.runAndWait(caclsGrantCommand(program, root, name), kHidden);
-  runner.runAndWait(caclsListCommand(program, root, name), kHidden);
+  runner.runAndWait(caclsGrantCommand(program, root, name), platform::kShowHidden);
+  runner.runAndWait(caclsListCommand(program, root, name), platform::kShowHidden);
   if (!readUpperListing(root, listing)) {
     ui.message("设置" + name + "访问权限失败！");
     ui.close();

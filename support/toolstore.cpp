@@ -115,4 +115,8 @@ bool ToolStore::unpackResource(const std::string& name, const std::string& targe
   return platform::writeFileBytes(target, *raw, program);
 }
 
+std::string unpackFailureText(const std::string& name, const std::string& target) {
+  return "无法释放" + name + "到" + target;
+}
+
 }  // namespace keldan

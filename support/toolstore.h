@@ -17,6 +17,9 @@ std::optional<std::string> unpackBytes(const std::string& packed);  // nullopt o
 // packFile: the source file's contents in packed form written to target. False on failure.
 bool packFile(const std::string& source, const std::string& target);
 
+// The text that reports a row that could not be written out: "无法释放" + name + "到" + target.
+std::string unpackFailureText(const std::string& name, const std::string& target);
+
 class ToolStore {
  public:
   // Looks up the packed bytes of a catalogue row by its upper-case name.

@@ -198,6 +198,23 @@ TEST(Capture03pe, HiddenUPlusWithNt6RemovesOnlyTheDriverCopiesOfTheRun) {
   EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"), "bootpart sys");
 }
 
+TEST(Capture03pe, WithoutScriptAndWithNt6TreeLeavesTheDriverAlone) {
+  // Nothing was parked: the put-back must not add a SYSTEM32 copy the workspace never had.
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.remove("03PECORE/WXPE/SYSTEM32/PECMD.INI");
+  ws.remove("03PECORE/SYSTEM32/BOOTPART.EXE");
+  ws.remove("03PECORE/SYSTEM32/BOOTPART.SYS");
+  ws.mkdir("NT6XCORE/WINDOWS");
+  const auto before = testkit::snapshotTree(ws.root());
+  FormOnWorkspace f(ws, testkit::emptyToolStore());
+  capture03pe(*f.form);
+  EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.EXE"));
+  EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.SYS"));
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())),
+            std::vector<std::string>{});
+}
+
 TEST(Stage03peLayout, BuiltInAndExternalMoves) {
   struct Case {
     const char* answers;

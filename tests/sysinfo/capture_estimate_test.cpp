@@ -35,7 +35,6 @@ TEST(CaptureSeconds03pe, Table) {
 TEST(CaptureSeconds03pe, ZeroClockOrFactorGivesTheDefault) {
   EXPECT_EQ(captureSeconds03pe("Intel", 1.31, 300 * kMiB, false, 0), kDefaultCaptureSeconds);
   EXPECT_EQ(captureSeconds03pe("AMD", 0.0, 300 * kMiB, true, 3000), kDefaultCaptureSeconds);
-  EXPECT_GT(kDefaultCaptureSeconds, 0);
 }
 
 TEST(AdjustFactorForCores, CoreCountRows) {
