@@ -131,17 +131,8 @@ void capture03pe(MainForm& form) {
   placeImagex(form, root);
 
   Inject03Variant variant = stage03peLayout(form);
-  Inject03Outcome injected = runInject03peScripts(form, variant);
-  if (injected.kind != Inject03Outcome::Kind::Done) {
-    // Everything this step changed goes back before the window closes.
-    cleanUp03peScripts(form);
-    restore03peBootPart(form);
-    if (injected.kind == Inject03Outcome::Kind::LayoutBroken) {
-      form.message(injected.text);
-      form.close();
-    }
-    form.fail(injected.text);
-  }
+  // On a failure everything this step changed goes back before the window closes.
+  inject03peScripts(form, variant, [&form] { restore03peBootPart(form); });
 
   runCapture(form);
   cleanUp03peScripts(form);

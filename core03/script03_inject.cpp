@@ -96,10 +96,12 @@ Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant) {
   return runPass(root, k03ScriptPass2, k03ParkedPass2, variant, wimtool);
 }
 
-void inject03peScripts(MainForm& form, Inject03Variant variant) {
+void inject03peScripts(MainForm& form, Inject03Variant variant,
+                       const std::function<void()>& undoMore) {
   Outcome outcome = runInject03peScripts(form, variant);
   if (outcome.kind == Outcome::Kind::Done) return;
   cleanUp03peScripts(form);
+  if (undoMore) undoMore();
   if (outcome.kind == Outcome::Kind::LayoutBroken) {
     form.message(outcome.text);
     form.close();

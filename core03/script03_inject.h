@@ -4,6 +4,7 @@
 //
 // The text rewrite itself is in script03_text.h; the capture is in capture03pe.h.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace keldan {
@@ -33,8 +34,10 @@ struct Inject03Outcome {
 Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant);
 
 // The step as the capture calls it: on a broken layout or a failure the scripts already replaced
-// are put back first, then the message is shown and the main window closes.
-void inject03peScripts(MainForm& form, Inject03Variant variant);
+// are put back first, then `undoMore` (what the caller changed before, if anything), then the
+// message is shown and the main window closes.
+void inject03peScripts(MainForm& form, Inject03Variant variant,
+                       const std::function<void()>& undoMore = {});
 
 // Puts the parked scripts back over the generated ones; does nothing for a script not parked.
 void restore03peScripts(const std::string& workRoot);
