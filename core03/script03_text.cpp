@@ -5,12 +5,8 @@
 
 namespace keldan {
 
-const char* const k03FirstMarker =
-    "////////////  请勿编辑本行及下列二行，保留给KELDAN.EXE写入代码   ////////////";
 const char* const k03MiddleMarker =
     "////////////  请确保这三句的相对位置是位于DISK语句和SHEL语句之间   ////////////";
-const char* const k03LastMarker =
-    "////////////  请勿编辑本行及上列二行，保留给KELDAN.EXE写入代码   ////////////";
 const char* const k03UpperGuard =
     "////// 以下这句属质量监控对象，请勿编辑本行及下列二行////////////";
 const char* const k03LowerGuard =
@@ -91,9 +87,9 @@ std::optional<ScriptLines> placeWimtoolLine(const ScriptLines& text, bool wimtoo
 
 std::optional<ScriptLines> loaderScript03(const ScriptLines& lines, const Package03& package,
                                           bool wimtool) {
-  int first = findLine(lines, k03FirstMarker);
+  int first = findLine(lines, kReservedFirstMarker);
   int middle = findLine(lines, k03MiddleMarker);
-  int last = findLine(lines, k03LastMarker);
+  int last = findLine(lines, kReservedLastMarker);
   int upper = findLine(lines, k03UpperGuard);
   int lower = findLine(lines, k03LowerGuard);
   bool layoutOk = first >= 2 && middle == first + 1 && last == first + 2 && upper > last &&
@@ -120,10 +116,6 @@ std::optional<ScriptLines> basicScript03(const ScriptLines& lines, bool wimtool)
   out.push_back(lines[shel]);
   appendRange(out, lines, lower + 1, static_cast<int>(lines.size()));
   return out;
-}
-
-std::string scriptLayoutMessage(const std::string& scriptPath) {
-  return "\r\n\r\n" + scriptPath + "\r\n\r\n" + "被不恰当地编辑。不能继续安装！" + "\r\n\r\n";
 }
 
 std::string scriptMissingMessage(const std::string& scriptPath) {

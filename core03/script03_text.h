@@ -13,9 +13,7 @@
 namespace keldan {
 
 // The reserved block and the guard lines of the 2003 PE script, and its SHEL line (UTF-8).
-extern const char* const k03FirstMarker;
 extern const char* const k03MiddleMarker;
-extern const char* const k03LastMarker;
 extern const char* const k03UpperGuard;
 extern const char* const k03LowerGuard;
 extern const char* const k03ShelLine;
@@ -45,8 +43,6 @@ std::optional<ScriptLines> loaderScript03(const ScriptLines& lines, const Packag
 // consecutive. The reserved block stays as it is.
 std::optional<ScriptLines> basicScript03(const ScriptLines& lines, bool wimtool);
 
-// "\r\n\r\n" + path + "\r\n\r\n被不恰当地编辑。不能继续安装！\r\n\r\n"
-std::string scriptLayoutMessage(const std::string& scriptPath);
 // path + "丢失，无法继续"
 std::string scriptMissingMessage(const std::string& scriptPath);
 

@@ -15,8 +15,7 @@ const char* const kNt6Script = R"(NT6XCORE\WINDOWS\SYSTEM32\PECMD.INI)";
 const char* const kNt6ParkedScript = R"(QIMPETEMP\PECMD.INI)";
 
 std::string nt6LayoutFailureText(const std::string& workRoot) {
-  return "\r\n\r\n" + workRoot + kNt6Script + "\r\n\r\n" + "被不恰当地编辑。不能继续安装！" +
-         "\r\n\r\n";
+  return scriptLayoutMessage(workRoot + kNt6Script);
 }
 
 std::string nt6SystemFolder(bool hasSysWow64) {

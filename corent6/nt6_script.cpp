@@ -3,12 +3,8 @@
 
 namespace keldan {
 
-const char* const kNt6FirstMarker =
-    "////////////  请勿编辑本行及下列二行，保留给KELDAN.EXE写入代码   ////////////";
 const char* const kNt6MiddleMarker =
     "////////////  请确保这三句的相对位置是位于RAMD语句和SHEL语句之间   ////////////";
-const char* const kNt6LastMarker =
-    "////////////  请勿编辑本行及上列二行，保留给KELDAN.EXE写入代码   ////////////";
 const char* const kNt6ShelLine = R"(SHEL %W%\explorer.exe)";
 
 namespace {
@@ -83,10 +79,10 @@ std::string nt6WimtoolLine(bool hasSysWow64) {
 }
 
 int nt6ReservedBlockAt(const ScriptLines& lines) {
-  const int first = findLine(lines, kNt6FirstMarker);
+  const int first = findLine(lines, kReservedFirstMarker);
   if (first < 2) return -1;
   if (findLine(lines, kNt6MiddleMarker) != first + 1) return -1;
-  if (findLine(lines, kNt6LastMarker) != first + 2) return -1;
+  if (findLine(lines, kReservedLastMarker) != first + 2) return -1;
   return first;
 }
 

@@ -10,9 +10,7 @@
 namespace keldan {
 
 // The reserved block of the NT6 script (UTF-8).
-extern const char* const kNt6FirstMarker;
 extern const char* const kNt6MiddleMarker;  // the RAMD form
-extern const char* const kNt6LastMarker;
 extern const char* const kNt6ShelLine;
 
 // The choices the new text depends on.

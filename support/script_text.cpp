@@ -9,6 +9,15 @@
 
 namespace keldan {
 
+const char* const kReservedFirstMarker =
+    "////////////  请勿编辑本行及下列二行，保留给KELDAN.EXE写入代码   ////////////";
+const char* const kReservedLastMarker =
+    "////////////  请勿编辑本行及上列二行，保留给KELDAN.EXE写入代码   ////////////";
+
+std::string scriptLayoutMessage(const std::string& scriptPath) {
+  return "\r\n\r\n" + scriptPath + "\r\n\r\n" + "被不恰当地编辑。不能继续安装！" + "\r\n\r\n";
+}
+
 namespace {
 
 // A lead byte of a CP936 double-byte character; the byte after it is its trail byte.

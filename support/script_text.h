@@ -12,6 +12,15 @@ namespace keldan {
 
 using ScriptLines = std::vector<std::string>;  // raw CP936 bytes, no line ends
 
+// The first and last lines of the reserved block that both PE scripts keep for this program
+// (UTF-8); each PE has its own middle line.
+extern const char* const kReservedFirstMarker;
+extern const char* const kReservedLastMarker;
+
+// The message for a script that breaks its layout:
+// "\r\n\r\n" + path + "\r\n\r\n被不恰当地编辑。不能继续安装！\r\n\r\n"
+std::string scriptLayoutMessage(const std::string& scriptPath);
+
 ScriptLines splitLines(const std::string& bytes);
 std::string joinLinesCrLf(const ScriptLines& lines);
 

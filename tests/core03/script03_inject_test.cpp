@@ -93,7 +93,7 @@ TEST(Inject03peScripts, BasicVariantMissingSecondScriptSaysSoAndGoesOn) {
 TEST(Inject03peScripts, BrokenFirstScriptClosesBeforeParking) {
   testkit::TempWorkspace ws;
   core03test::write03peWorkspace(ws);
-  const std::string broken = "REM\r\n" + cp936Line(k03FirstMarker) + "\r\n";
+  const std::string broken = "REM\r\n" + cp936Line(kReservedFirstMarker) + "\r\n";
   ws.write(kPass1, broken);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
   EXPECT_EQ(testkit::exitCodeOfClose(

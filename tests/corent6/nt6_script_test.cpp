@@ -83,7 +83,7 @@ struct LayoutCase {
 };
 
 std::vector<std::string> standardBlock() {
-  return {kNt6FirstMarker, kNt6MiddleMarker, kNt6LastMarker};
+  return {kReservedFirstMarker, kNt6MiddleMarker, kReservedLastMarker};
 }
 
 class Nt6Layout : public ::testing::TestWithParam<LayoutCase> {};
@@ -108,22 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"AtIndex2", 2, standardBlock(), true},
         LayoutCase{"AtIndex1", 1, standardBlock(), false},
         LayoutCase{"AtIndex0", 0, standardBlock(), false},
-        LayoutCase{"MiddleMissing", 2, {kNt6FirstMarker, "X", kNt6LastMarker}, false},
-        LayoutCase{"LastMissing", 2, {kNt6FirstMarker, kNt6MiddleMarker}, false},
-        LayoutCase{"MiddleAndLastSwapped", 2, {kNt6FirstMarker, kNt6LastMarker, kNt6MiddleMarker},
+        LayoutCase{"MiddleMissing", 2, {kReservedFirstMarker, "X", kReservedLastMarker}, false},
+        LayoutCase{"LastMissing", 2, {kReservedFirstMarker, kNt6MiddleMarker}, false},
+        LayoutCase{"MiddleAndLastSwapped", 2, {kReservedFirstMarker, kReservedLastMarker, kNt6MiddleMarker},
                    false},
         LayoutCase{"MiddleOf2003Pe", 2,
-                   {kNt6FirstMarker,
+                   {kReservedFirstMarker,
                     "////////////  请确保这三句的相对位置是位于DISK语句和SHEL语句之间   ////////////",
-                    kNt6LastMarker},
+                    kReservedLastMarker},
                    false},
         LayoutCase{"OneBlankMore", 2,
-                   {std::string(kNt6FirstMarker) + " ", kNt6MiddleMarker, kNt6LastMarker}, false}),
+                   {std::string(kReservedFirstMarker) + " ", kNt6MiddleMarker, kReservedLastMarker}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Nt6Layout, FirstOccurrenceCounts) {
   // A stray copy of the first marker above the block makes the block break its rule.
-  ScriptLines lines = {"L0", "L1", cp936Line(kNt6FirstMarker), "L3"};
+  ScriptLines lines = {"L0", "L1", cp936Line(kReservedFirstMarker), "L3"};
   for (const std::string& m : standardBlock()) lines.push_back(cp936Line(m));
   EXPECT_EQ(nt6ReservedBlockAt(lines), -1);
 }
