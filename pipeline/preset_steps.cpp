@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "platform/files.h"
 #include "support/fileops.h"
+#include "support/ini_reader.h"
 #include "support/presets.h"
 #include "support/step_ui.h"
 
@@ -29,21 +30,6 @@ bool answer(MainForm& form, const PresetQuestion& q) {
   return presetAnswer(form, form.workRoot(), q.key, q.caption, q.text, q.style);
 }
 
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string trimmed(const std::string& s) {
-  size_t begin = 0, end = s.size();
-  while (begin < end && isBlankOrControl(s[begin])) ++begin;
-  while (end > begin && isBlankOrControl(s[end - 1])) --end;
-  return s.substr(begin, end - begin);
-}
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The BOOTFIX.BIN key-press stage leaves the CD tree for the scratch folder.
@@ -64,9 +50,9 @@ void parkRnsEntry(MainForm& form, const std::string& root, const RnsEntry& entry
 }  // namespace
 
 RnsEntry parseRnsLine(const std::string& line) {
-  if (line.size() < 2) return {upperAscii(trimmed(line)), ""};
-  return {upperAscii(trimmed(line.substr(line.size() - 2))),
-          trimmed(line.substr(0, line.size() - 2))};
+  if (line.size() < 2) return {upperAsciiText(trimControls(line)), ""};
+  return {upperAsciiText(trimControls(line.substr(line.size() - 2))),
+          trimControls(line.substr(0, line.size() - 2))};
 }
 
 bool staysInWorkspace(const std::string& r) {
