@@ -2,6 +2,7 @@
 #include "app/startup_checks.h"
 
 #include "platform/volume.h"
+#include "support/ini_reader.h"
 
 namespace keldan {
 
@@ -28,19 +29,11 @@ std::string pathCheckMessage(const std::string& axpeDir) {
   return kPathFailedMessage;
 }
 
-namespace {
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-}  // namespace
-
 std::string volumeCheckMessage(const std::string& root, bool queryOk, const std::string& fsName) {
   if (!queryOk) return "获取" + root + "信息失败!";
   // NTFS and exFAT, and on hosts other than Windows their native file systems that hold files
   // over 4 GB; never FAT.
-  if (platform::isAcceptedFileSystem(upperAscii(fsName))) return std::string();
+  if (platform::isAcceptedFileSystem(upperAsciiText(fsName))) return std::string();
   return kFileSystemMessage;
 }
 
