@@ -109,12 +109,6 @@ void WindowModel::memoAdd(const std::string& line) {
   memoChanged();
 }
 
-void WindowModel::memoDeleteLast() {
-  if (memo_.empty()) return;
-  memo_.pop_back();
-  memoChanged();
-}
-
 void WindowModel::memoReplaceLast(const std::string& line) {
   if (memo_.empty())
     memo_.push_back(line);

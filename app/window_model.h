@@ -57,7 +57,6 @@ class WindowModel {
   const std::vector<std::string>& memoLines() const { return memo_; }
   void memoClear();
   void memoAdd(const std::string& line);
-  void memoDeleteLast();
   void memoReplaceLast(const std::string& line);  // one change event
 
   int progress() const { return progress_; }

@@ -141,7 +141,7 @@ TEST(FormCreate, ExitItemClosesThroughTheRestoreWithExitCodeZero) {
             std::vector<std::string>{});
 }
 
-TEST(FormCreate, FailedUnpackIsReportedAndCloses) {
+TEST(MainForm, FailedUnpackIsReportedAndCloses) {
   testkit::TempWorkspace ws;
   writeKeyFiles(ws);
   CurrentFolder cd(ws.root());

@@ -78,11 +78,7 @@ TEST(WindowModel, MemoAndProgressChangesReachTheListener) {
   w.memoAdd("b");
   w.memoReplaceLast("c");
   EXPECT_EQ(w.memoLines(), (std::vector<std::string>{"a", "c"}));
-  w.memoDeleteLast();
-  w.memoDeleteLast();
-  w.memoDeleteLast();  // nothing left: no change
-  EXPECT_TRUE(w.memoLines().empty());
-  EXPECT_EQ(memoEvents, 6);
+  EXPECT_EQ(memoEvents, 4);
 
   w.setProgress(40);
   w.setProgress(40);
