@@ -21,6 +21,5 @@ bool bootsThroughBootmgrOrSetupldr(BuildTarget t) {
   return t == BuildTarget::BootmgrIso || t == BuildTarget::SetupldrIso;
 }
 
-bool placesUefiFiles(BuildTarget t) { return t != BuildTarget::UdDisk; }
 
 }  // namespace keldan

@@ -17,7 +17,5 @@ BuildTarget targetOfItem(const std::string& checkedItem);
 bool isIsoTarget(BuildTarget t);
 // BOOTMGR and SETUPLDR ISO: the key-press choice, and BOOTMGR to the CD root for hidden U+.
 bool bootsThroughBootmgrOrSetupldr(BuildTarget t);
-// Every target but the UD disk (None included) gets the UEFI boot files.
-bool placesUefiFiles(BuildTarget t);
 
 }  // namespace keldan

@@ -10,16 +10,16 @@ TEST(Targets, ItemsNameTheirTargetsAndTheStepsThatApply) {
   struct Row {
     const char* item;
     BuildTarget target;
-    bool iso, bootmgrOrSetupldr, uefi;
+    bool iso, bootmgrOrSetupldr;
   };
   const Row rows[] = {
-      {"RadioButton1", BuildTarget::BootmgrIso, true, true, true},
-      {"RadioButton2", BuildTarget::Grub4dosIso, true, false, true},
-      {"RadioButton5", BuildTarget::SetupldrIso, true, true, true},
-      {"RadioButton3", BuildTarget::DiskInstall, false, false, true},
-      {"RadioButton6", BuildTarget::UdDisk, false, false, false},
-      {"RadioButton4", BuildTarget::None, false, false, true},
-      {"", BuildTarget::None, false, false, true},
+      {"RadioButton1", BuildTarget::BootmgrIso, true, true},
+      {"RadioButton2", BuildTarget::Grub4dosIso, true, false},
+      {"RadioButton5", BuildTarget::SetupldrIso, true, true},
+      {"RadioButton3", BuildTarget::DiskInstall, false, false},
+      {"RadioButton6", BuildTarget::UdDisk, false, false},
+      {"RadioButton4", BuildTarget::None, false, false},
+      {"", BuildTarget::None, false, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.item);
@@ -27,7 +27,6 @@ TEST(Targets, ItemsNameTheirTargetsAndTheStepsThatApply) {
     EXPECT_EQ(t, r.target);
     EXPECT_EQ(isIsoTarget(t), r.iso);
     EXPECT_EQ(bootsThroughBootmgrOrSetupldr(t), r.bootmgrOrSetupldr);
-    EXPECT_EQ(placesUefiFiles(t), r.uefi);
   }
 }
 
