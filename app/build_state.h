@@ -15,8 +15,8 @@ struct BuildState {
   int ModeNt6x = 0;          // 0 undecided, 7 external, 6 all built in
   std::atomic<bool> WorkerDone{false};
   std::string WorkerCommand;
-  std::string AxpeDir;       // WorkRoot + "MYCD\AXPE\" from start-up
-  bool UdReady = false;      // run-local: the UD target passed its in-use test
+  std::string AxpeDir;   // WorkRoot + "MYCD\AXPE\" from start-up
+  bool UdReady = false;  // run-local: the UD target passed its in-use test
 
   // Full paths of the NT6 boot-partition driver copies that this run made in the 2003 PE (hidden
   // U+). Only these are removed again: a driver file the 2003 PE had before is its own.
@@ -27,10 +27,10 @@ struct BuildState {
   uint64_t Size03pe = 0, SizeNt6x = 0, SizeMycd = 0, FreeBytes = 0;
 
   // Machine report and estimates.
-  bool ProcessorKnown = false;   // MHz, n, feature text and factor gathered
+  bool ProcessorKnown = false;  // MHz, n, feature text and factor gathered
   int Mhz = 0;
   unsigned ProcessorCount = 0;
-  std::string FeatureText;       // trimmed
+  std::string FeatureText;  // trimmed
   double ProcessorFactor = 0.0;
   int CaptureSeconds = 0;
 };

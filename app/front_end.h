@@ -18,8 +18,8 @@ class FrontEnd {
   virtual bool question(const std::string& caption, const std::string& text, unsigned style) = 0;
   virtual void pumpMessages() = 0;
   virtual void minimise() = 0;
-  virtual void endLoop() = 0;           // the build ended: leave the message loop
-  virtual void closed() = 0;            // the close-time restore has run
+  virtual void endLoop() = 0;  // the build ended: leave the message loop
+  virtual void closed() = 0;   // the close-time restore has run
   virtual void error(const std::string& text) = 0;
   virtual void note(const std::string& text) = 0;  // for the record only
   virtual void processStarted(const ProcessRecord& record) = 0;

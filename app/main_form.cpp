@@ -29,11 +29,11 @@ struct BootFileAttribute {
   uint32_t attributes;
 };
 const BootFileAttribute kBootFileAttributeList[] = {
-    {"N6X", kBootFileAttributes},          {"BCD", kBootFileAttributes},
+    {"N6X", kBootFileAttributes},           {"BCD", kBootFileAttributes},
     {"VBE\\MENU.LST", kBootFileAttributes}, {"NTVPE", kBootFileAttributes},
-    {"PXEWIM.0", kBootFileAttributes},     {"PXE_WIM.BIN", kBootFileAttributes},
-    {"SETUPLDR.BIN", kBootFileAttributes}, {"SETUPLDR.NTV", kBootFileAttributes},
-    {"WM03", kBootFileAttributes},         {"BOOTMGR", kBootFileAttributes},
+    {"PXEWIM.0", kBootFileAttributes},      {"PXE_WIM.BIN", kBootFileAttributes},
+    {"SETUPLDR.BIN", kBootFileAttributes},  {"SETUPLDR.NTV", kBootFileAttributes},
+    {"WM03", kBootFileAttributes},          {"BOOTMGR", kBootFileAttributes},
     {"BOOTFIX.BIN", platform::kAttrNormal}, {"FILE\\DIRER.BIN", kBootFileAttributes},
 };
 
@@ -64,9 +64,7 @@ MainForm::MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath)
   runner_.setObserver([this](const ProcessRecord& record) { frontEnd_.processStarted(record); });
 }
 
-std::string MainForm::workRoot() const {
-  return platform::shortPathName(folderOf(programPath_));
-}
+std::string MainForm::workRoot() const { return platform::shortPathName(folderOf(programPath_)); }
 
 std::string MainForm::longProgramFolder() const {
   std::string folder = platform::longPathName(folderOf(programPath_));
@@ -88,8 +86,9 @@ void MainForm::FormCreate() {
   const std::string volumeMessage = volumeCheckMessage(root, queryOk, fsName);
   if (!volumeMessage.empty()) closeWithMessage(volumeMessage);
 
-  if (nt6CoreFilesLost(platform::fileExists(axpe + "NT6X\\PELOAD"),
-                       platform::fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\pecmd.ini")))
+  if (nt6CoreFilesLost(
+          platform::fileExists(axpe + "NT6X\\PELOAD"),
+          platform::fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\pecmd.ini")))
     closeWithMessage(kCoreFilesMessage);
 
   setBootFileAttributes();
@@ -114,7 +113,8 @@ void MainForm::setHints() {
   window_.setHint("RadioButton1", kIsoHint);
   window_.setHint("Button1", kButton1Hint);
   window_.setHint("RadioButton3", kDiskHint);
-  window_.setHint("RadioButton6", udHint(platform::folderExists(state_.AxpeDir + "..\\..\\8PE_EFI")));
+  window_.setHint("RadioButton6",
+                  udHint(platform::folderExists(state_.AxpeDir + "..\\..\\8PE_EFI")));
   window_.setHint("RadioButton2", kIsoHint);
 }
 
@@ -156,7 +156,8 @@ bool MainForm::ask(const std::string& caption, const std::string& text, unsigned
 void MainForm::note(const std::string& text) { frontEnd_.note(text); }
 
 void MainForm::close() {
-  const RestoreResult result = restoreAndClean(workRoot(), state_.UPlusHidden, runner_, state_.BootPartCopies);
+  const RestoreResult result =
+      restoreAndClean(workRoot(), state_.UPlusHidden, runner_, state_.BootPartCopies);
   if (!result.kept.empty()) reportKeptScratchFolder(result.kept);
   frontEnd_.closed();
   throw EndOfRun{closeExitCode_};

@@ -26,8 +26,8 @@ void undoMultiCore(const std::string& w) {
     shellMove(w + "QIMPETEMP\\PXE_WIMone", w + "mycd\\axpe\\PXE_WIM.BIN");
     shellMove(w + "QIMPETEMP\\SETUPLDRone", w + "mycd\\axpe\\SETUPLDR.BIN");
   }
-  static const char* const kMultiCoreFiles[] = {
-      "HALAPIC.DLL", "HALMACPI.DLL", "HALMPS.DLL", "NTKRNLMP.EXE", "drivers\\PROCESSR.SYS"};
+  static const char* const kMultiCoreFiles[] = {"HALAPIC.DLL", "HALMACPI.DLL", "HALMPS.DLL",
+                                                "NTKRNLMP.EXE", "drivers\\PROCESSR.SYS"};
   for (const char* name : kMultiCoreFiles)
     shellMove(w + "03PECORE\\wxpe\\SYSTEM32\\" + name, w + "03PEMUC");
 }
@@ -62,9 +62,9 @@ void restoreParkedScripts(const std::string& w) {
 // the copy step made go; a driver the 2003 PE had before the run is its own and stays.
 void removeHiddenUplusCopies(const std::string& w, const std::vector<std::string>& copies) {
   setAttrIfExists(w + "MYCD\\BOOTMGR", platform::kAttrNormal);
-  for (const char* name : {"03PECORE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\SYSTEM32\\BOOTPART.EXE",
-                           "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
-                           "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"}) {
+  for (const char* name :
+       {"03PECORE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\SYSTEM32\\BOOTPART.EXE",
+        "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"}) {
     const std::string path = w + name;
     const bool madeByRun = std::find(copies.begin(), copies.end(), path) != copies.end();
     if (madeByRun && fileExists(path)) platform::deleteFile(path);
@@ -95,14 +95,15 @@ void restoreParked(const std::string& w, bool uplusHidden,
   restoreParkedTrees(w);
   restoreParkedScripts(w);
   shellMove(w + "MYCD\\BOOTMGR", w + "MYCD\\AXPE");
-  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS")) removeHiddenUplusCopies(w, bootPartCopies);
+  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS"))
+    removeHiddenUplusCopies(w, bootPartCopies);
   if (!uplusHidden) restoreBootPartDriver(w, folderExists(w + "NT6XCORE"));
 }
 
 std::vector<std::string> strandedBackups(const std::string& w) {
   static const char* const kBackups[] = {
-      "TXTSETUPone", "PXE_WIMone", "SETUPLDRone", "BOOTPART.EXE", "BOOTPART.SYS",
-      "N_TV03pe.INI", "NTV03pe.INI", "PECMD.INI", "MYCD", "03PECORE", "NT6XCORE"};
+      "TXTSETUPone", "PXE_WIMone", "SETUPLDRone", "BOOTPART.EXE", "BOOTPART.SYS", "N_TV03pe.INI",
+      "NTV03pe.INI", "PECMD.INI",  "MYCD",        "03PECORE",     "NT6XCORE"};
   std::vector<std::string> kept;
   for (const char* name : kBackups)
     if (platform::pathExists(w + "QIMPETEMP\\" + name)) kept.push_back(name);

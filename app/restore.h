@@ -26,8 +26,8 @@ void restoreBootPartDriver(const std::string& workRoot, bool nt6Tree);
 std::vector<std::string> strandedBackups(const std::string& workRoot);
 
 struct RestoreResult {
-  bool scratchRemoved;                 // the removal was started
-  std::vector<std::string> kept;       // stranded backups that kept the folder
+  bool scratchRemoved;            // the removal was started
+  std::vector<std::string> kept;  // stranded backups that kept the folder
 };
 
 // restoreParked, then the removal of the scratch folder unless a backup there is still the only

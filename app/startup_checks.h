@@ -8,11 +8,11 @@
 namespace keldan {
 
 // Texts the start-up checks show (UTF-8; "\r" is one carriage return).
-extern const char* const kPathFailedMessage;      // characters 2-3 of AxpeDir are not ":\"
-extern const char* const kFileSystemMessage;      // neither NTFS nor exFAT
-extern const char* const kCoreFilesMessage;       // core files lost or medium not writable
-extern const char* const kKeyFilesMissingMessage; // MORVANT.EXE or NTD.COM missing
-extern const char* const kSecondInstanceMessage;  // the box of the single-instance rule
+extern const char* const kPathFailedMessage;       // characters 2-3 of AxpeDir are not ":\"
+extern const char* const kFileSystemMessage;       // neither NTFS nor exFAT
+extern const char* const kCoreFilesMessage;        // core files lost or medium not writable
+extern const char* const kKeyFilesMissingMessage;  // MORVANT.EXE or NTD.COM missing
+extern const char* const kSecondInstanceMessage;   // the box of the single-instance rule
 extern const char* const kSecondInstanceCaption;
 
 // Path check: "" when characters 2 and 3 of axpeDir are ":\", else the message.
@@ -26,9 +26,9 @@ std::string volumeCheckMessage(const std::string& root, bool queryOk, const std:
 bool nt6CoreFilesLost(bool peloadExists, bool nt6ScriptExists);
 
 // Hint texts; RadioButton6's depends on whether the 8PE_EFI folder exists.
-extern const char* const kIsoHint;      // RadioButton1 and RadioButton2
+extern const char* const kIsoHint;  // RadioButton1 and RadioButton2
 extern const char* const kButton1Hint;
-extern const char* const kDiskHint;     // RadioButton3
+extern const char* const kDiskHint;  // RadioButton3
 std::string udHint(bool efiFolderExists);
 
 // What the enabling rules look at, all relative to AxpeDir unless said otherwise.
@@ -47,7 +47,7 @@ struct StartupFacts {
 struct StartupItems {
   bool keyFilesMissing = false;  // the check closes the window; nothing below applies
   bool rb1 = false, rb2 = false, rb3 = false, rb5 = false, rb6 = false;  // enabled
-  std::string checked;           // the item left checked: RadioButton5, 1 or 2
+  std::string checked;  // the item left checked: RadioButton5, 1 or 2
 };
 
 StartupItems decideStartupItems(const StartupFacts& facts);

@@ -11,8 +11,8 @@ namespace {
 Control makeControl(const char* name, ControlKind kind, int left, int top, int width, int height,
                     int tabOrder, const char* caption, bool enabled, bool visible, bool checked,
                     bool showHint) {
-  return Control{name, kind, left, top, width, height, tabOrder, caption,
-                 enabled, visible, checked, showHint, std::string()};
+  return Control{name,    kind,    left,    top,     width,    height,       tabOrder,
+                 caption, enabled, visible, checked, showHint, std::string()};
 }
 
 bool isRadio(const Control& c) { return c.kind == ControlKind::RadioButton; }
@@ -22,16 +22,24 @@ bool isRadio(const Control& c) { return c.kind == ControlKind::RadioButton; }
 WindowModel::WindowModel() : memo_{std::string()} {
   using K = ControlKind;
   controls_ = {
-      makeControl("GroupBox1", K::GroupBox, 16, 16, 233, 185, 5, "请选择一个项目", true, true, false, false),
-      makeControl("RadioButton1", K::RadioButton, 40, 41, 180, 25, 0, "制作BOOTMGR 引导的ISO", false, true, false, true),
-      makeControl("RadioButton2", K::RadioButton, 40, 66, 180, 25, 1, "制作GRUB4DOS引导的ISO", false, true, false, true),
-      makeControl("RadioButton5", K::RadioButton, 40, 91, 180, 25, 2, "制作SETUPLDR引导的ISO", false, true, false, false),
-      makeControl("RadioButton3", K::RadioButton, 40, 116, 180, 25, 3, "安装到硬盘或USB移动盘", false, true, false, true),
-      makeControl("RadioButton6", K::RadioButton, 40, 141, 180, 25, 7, "制作UD盘（启动区隐藏）", false, true, false, true),
-      makeControl("RadioButton4", K::RadioButton, 40, 166, 180, 25, 4, "退   出", true, true, true, false),
+      makeControl("GroupBox1", K::GroupBox, 16, 16, 233, 185, 5, "请选择一个项目", true, true,
+                  false, false),
+      makeControl("RadioButton1", K::RadioButton, 40, 41, 180, 25, 0, "制作BOOTMGR 引导的ISO",
+                  false, true, false, true),
+      makeControl("RadioButton2", K::RadioButton, 40, 66, 180, 25, 1, "制作GRUB4DOS引导的ISO",
+                  false, true, false, true),
+      makeControl("RadioButton5", K::RadioButton, 40, 91, 180, 25, 2, "制作SETUPLDR引导的ISO",
+                  false, true, false, false),
+      makeControl("RadioButton3", K::RadioButton, 40, 116, 180, 25, 3, "安装到硬盘或USB移动盘",
+                  false, true, false, true),
+      makeControl("RadioButton6", K::RadioButton, 40, 141, 180, 25, 7, "制作UD盘（启动区隐藏）",
+                  false, true, false, true),
+      makeControl("RadioButton4", K::RadioButton, 40, 166, 180, 25, 4, "退   出", true, true, true,
+                  false),
       makeControl("Button1", K::Button, 40, 213, 177, 25, 6, "确认", true, true, false, true),
       makeControl("Label1", K::Label, 18, 213, 230, 22, -1, "", false, false, false, false),
-      makeControl("ProgressBar1", K::ProgressBar, 18, 232, 228, 10, 8, "", true, false, false, false),
+      makeControl("ProgressBar1", K::ProgressBar, 18, 232, 228, 10, 8, "", true, false, false,
+                  false),
       makeControl("Memo1", K::Memo, 1, 1, 256, 193, 9, "", true, false, false, false),
   };
 }

@@ -33,7 +33,7 @@ class WindowModel {
   static constexpr const char* kClassName = "TQIMPE_center";
   static constexpr const char* kCaption = "欢迎使用DirER";
   static constexpr const char* kApplicationTitle = "欢迎使用DIRER";
-  static constexpr int kWidth = 274;   // outer size at 96 dpi
+  static constexpr int kWidth = 274;  // outer size at 96 dpi
   static constexpr int kHeight = 285;
   static constexpr int kHintHidePauseMs = 5000;
 

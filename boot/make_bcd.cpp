@@ -8,9 +8,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: keldan-make-bcd OUTPUT\n");
     return 2;
   }
-  std::vector<uint8_t> hive = keldan::boot::writeHive(keldan::boot::bcdujStore(), keldan::boot::kBcdujSize);
+  std::vector<uint8_t> hive =
+      keldan::boot::writeHive(keldan::boot::bcdujStore(), keldan::boot::kBcdujSize);
   if (hive.empty()) {
-    std::fprintf(stderr, "keldan-make-bcd: the store does not fit in %u bytes\n", keldan::boot::kBcdujSize);
+    std::fprintf(stderr, "keldan-make-bcd: the store does not fit in %u bytes\n",
+                 keldan::boot::kBcdujSize);
     return 1;
   }
   std::FILE* f = std::fopen(argv[1], "wb");

@@ -53,14 +53,15 @@ class BinWriter {
     bin_[d + 1] = 'k';
     put32(bin_, d + 4, sk_);  // the only descriptor: its list links point to itself
     put32(bin_, d + 8, sk_);
-    put32(bin_, d + 12, 0);   // reference count, counted as keys are written
+    put32(bin_, d + 12, 0);  // reference count, counted as keys are written
     put32(bin_, d + 16, static_cast<uint32_t>(sd.size()));
     std::copy(sd.begin(), sd.end(), bin_.begin() + static_cast<long>(d + 20));
     return sk_;
   }
   void referenceSecurity() {
     size_t at = data(sk_) + 12;
-    uint32_t n = bin_[at] | (bin_[at + 1] << 8) | (bin_[at + 2] << 16) | (static_cast<uint32_t>(bin_[at + 3]) << 24);
+    uint32_t n = bin_[at] | (bin_[at + 1] << 8) | (bin_[at + 2] << 16) |
+                 (static_cast<uint32_t>(bin_[at + 3]) << 24);
     put32(bin_, at, n + 1);
   }
 
@@ -73,15 +74,16 @@ class BinWriter {
     std::vector<uint8_t> dacl = {2, 0, 0, 0, 2, 0, 0, 0};  // revision, size (later), 2 ACEs
     for (const auto* sid : {&admins, &system}) {
       uint16_t aceSize = static_cast<uint16_t>(8 + sid->size());
-      std::vector<uint8_t> ace = {0, 0x02, static_cast<uint8_t>(aceSize), static_cast<uint8_t>(aceSize >> 8),
-                                  0x3F, 0x00, 0x0F, 0x00};  // ACCESS_ALLOWED, CONTAINER_INHERIT, KEY_ALL_ACCESS
+      std::vector<uint8_t> ace = {
+          0,    0x02, static_cast<uint8_t>(aceSize), static_cast<uint8_t>(aceSize >> 8), 0x3F, 0x00,
+          0x0F, 0x00};  // ACCESS_ALLOWED, CONTAINER_INHERIT, KEY_ALL_ACCESS
       ace.insert(ace.end(), sid->begin(), sid->end());
       dacl.insert(dacl.end(), ace.begin(), ace.end());
     }
     put16(dacl, 2, static_cast<uint16_t>(dacl.size()));
     std::vector<uint8_t> sd(20, 0);
-    sd[0] = 1;                           // revision
-    put16(sd, 2, 0x8004);                // self-relative, DACL present
+    sd[0] = 1;             // revision
+    put16(sd, 2, 0x8004);  // self-relative, DACL present
     uint32_t owner = 20;
     uint32_t group = owner + static_cast<uint32_t>(admins.size());
     uint32_t daclAt = group + static_cast<uint32_t>(system.size());
@@ -117,7 +119,7 @@ uint32_t writeValue(BinWriter& w, const RegValue& value) {
   put16(b, d + 16, value.name.empty() ? 0 : 1);  // ASCII (compressed) name
   std::memcpy(&b[d + 20], value.name.data(), value.name.size());
   if (size <= 4) {
-    put32(b, d + 4, size | 0x80000000u);           // data kept in the offset field
+    put32(b, d + 4, size | 0x80000000u);  // data kept in the offset field
     std::memcpy(&b[d + 8], value.data.data(), size);
   } else {
     uint32_t cell = w.alloc(size);
@@ -185,7 +187,8 @@ uint32_t writeKey(BinWriter& w, const RegKey& key, uint32_t parent, bool root) {
   if (!valueCells.empty()) {
     values = w.alloc(4 * valueCells.size());
     auto& b = w.bytes();
-    for (size_t i = 0; i < valueCells.size(); ++i) put32(b, BinWriter::data(values) + 4 * i, valueCells[i]);
+    for (size_t i = 0; i < valueCells.size(); ++i)
+      put32(b, BinWriter::data(values) + 4 * i, valueCells[i]);
   }
 
   auto& b = w.bytes();
@@ -273,15 +276,15 @@ std::vector<uint8_t> writeHive(const RegKey& root, uint32_t fileSize) {
 
   std::vector<uint8_t> file(kBaseBlock, 0);
   std::memcpy(&file[0], "regf", 4);
-  put32(file, 4, 1);            // sequence numbers: equal, the hive is consistent
+  put32(file, 4, 1);  // sequence numbers: equal, the hive is consistent
   put32(file, 8, 1);
-  put32(file, 20, 1);           // version 1.3
+  put32(file, 20, 1);  // version 1.3
   put32(file, 24, 3);
-  put32(file, 28, 0);           // primary file
-  put32(file, 32, 1);           // direct memory load
+  put32(file, 28, 0);  // primary file
+  put32(file, 32, 1);  // direct memory load
   put32(file, 36, rootCell);
   put32(file, 40, binSize);
-  put32(file, 44, 1);           // clustering factor
+  put32(file, 44, 1);  // clustering factor
   put32(file, 508, baseBlockChecksum(file.data()));
   file.insert(file.end(), bin.begin(), bin.end());
   return file;

@@ -13,13 +13,13 @@ namespace keldan::boot {
 enum : uint32_t { kRegSz = 1, kRegBinary = 3, kRegDword = 4, kRegMultiSz = 7 };
 
 struct RegValue {
-  std::string name;           // ASCII
+  std::string name;  // ASCII
   uint32_t type = kRegBinary;
   std::vector<uint8_t> data;
 };
 
 struct RegKey {
-  std::string name;           // ASCII
+  std::string name;  // ASCII
   std::vector<RegValue> values;
   std::vector<RegKey> children;
 

@@ -18,11 +18,11 @@ namespace keldan {
 
 class MainForm;
 
-extern const char* const kCapture03Memo;          // "即将开始捕获03PECORE......"
-extern const char* const kCapture03Label;         // "正在创建MYCD\AXPE\03PE.WIM..."
-extern const char* const kCapture03Progress;      // "捕获03PECORE已用时 "
+extern const char* const kCapture03Memo;      // "即将开始捕获03PECORE......"
+extern const char* const kCapture03Label;     // "正在创建MYCD\AXPE\03PE.WIM..."
+extern const char* const kCapture03Progress;  // "捕获03PECORE已用时 "
 extern const char* const kOldWimUndeletableText;  // "因无法删除MYCD\AXPE\03PE.WIM,程序不能继续！"
-extern const char* const kNoValidWimText;         // the capture left no valid image
+extern const char* const kNoValidWimText;  // the capture left no valid image
 
 // "{WorkRoot}QIMPETEMP\imagex.exe" /capture "{WorkRoot}03PECORE" "{AxpeDir}03PE.WIM" "QIM03PE"
 //   /boot /compress maximum

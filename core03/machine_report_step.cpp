@@ -45,8 +45,8 @@ void machineReport(MainForm& form) {
   for (const std::string& line : sysinfo::machineReportLines(facts)) window.memoAdd(line);
 
   keepProcessorData(state, cpu);
-  state.CaptureSeconds = sysinfo::captureSeconds03pe(
-      cpu.vendor, cpu.factor, state.Size03pe, WindowsSysVersion::is64BitWindows(), cpu.mhz);
+  state.CaptureSeconds = sysinfo::captureSeconds03pe(cpu.vendor, cpu.factor, state.Size03pe,
+                                                     WindowsSysVersion::is64BitWindows(), cpu.mhz);
   window.memoAdd(sysinfo::estimateLine03pe(state.CaptureSeconds));
 }
 

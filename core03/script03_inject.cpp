@@ -90,7 +90,8 @@ Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant) {
 
   if (!platform::fileExists(root + k03ScriptPass2)) {
     // The basic variant says so and goes on; the loader variant goes on silently.
-    if (variant == Inject03Variant::Basic) form.message(scriptMissingMessage(root + k03ScriptPass2));
+    if (variant == Inject03Variant::Basic)
+      form.message(scriptMissingMessage(root + k03ScriptPass2));
     return {};
   }
   return runPass(root, k03ScriptPass2, k03ParkedPass2, variant, wimtool);

@@ -92,8 +92,8 @@ std::optional<ScriptLines> loaderScript03(const ScriptLines& lines, const Packag
   int last = findLine(lines, kReservedLastMarker);
   int upper = findLine(lines, k03UpperGuard);
   int lower = findLine(lines, k03LowerGuard);
-  bool layoutOk = first >= 2 && middle == first + 1 && last == first + 2 && upper > last &&
-                  lower > upper;
+  bool layoutOk =
+      first >= 2 && middle == first + 1 && last == first + 2 && upper > last && lower > upper;
   if (!layoutOk) return std::nullopt;
 
   ScriptLines text;

@@ -33,7 +33,7 @@ int patchTxtsetupSif(ScriptLines& lines) {
 
   // Each ID goes directly under the header, so the last one inserted ends up on top.
   static const char* const kHardwareIds[] = {
-      "ACPI\\PROCESSOR=\"PROCESSR\"",          "ACPI\\GENUINETMX86_-_X86=\"PROCESSR\"",
+      "ACPI\\PROCESSOR=\"PROCESSR\"", "ACPI\\GENUINETMX86_-_X86=\"PROCESSR\"",
       "ACPI\\GENUINEINTEL_-_X86=\"PROCESSR\"", "ACPI\\CENTAURHAULS_-_X86=\"PROCESSR\"",
       "ACPI\\AUTHENTICAMD_-_X86=\"PROCESSR\""};
   for (const char* id : kHardwareIds) {

@@ -32,8 +32,7 @@ void reportEstimate(MainForm& form, const std::string& root, int speedConstant,
                     const ProcessorGatherer& ensureProcessor) {
   BuildState& s = form.state();
   if (!s.ProcessorKnown && ensureProcessor) ensureProcessor(form);
-  const uint64_t size =
-      s.CoreSizesKnown ? s.SizeNt6x : platform::folderTreeSize(root + "NT6XCORE");
+  const uint64_t size = s.CoreSizesKnown ? s.SizeNt6x : platform::folderTreeSize(root + "NT6XCORE");
   s.ProcessorFactor = sysinfo::adjustFactorForCores(s.ProcessorFactor, s.ProcessorCount);
 
   WindowModel& w = form.window();

@@ -58,8 +58,7 @@ void injectNt6xScript(MainForm& form) {
   }
 
   // Writing the generated script over an unparked one would lose the workspace script.
-  if (!parkScript(root))
-    form.fail("无法暂存" + root + kNt6Script + "，不能继续安装！");
+  if (!parkScript(root)) form.fail("无法暂存" + root + kNt6Script + "，不能继续安装！");
 
   if (result.placeUdFiles) {
     const std::string folder = root + nt6SystemFolder(choices.hasSysWow64);

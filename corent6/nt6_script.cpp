@@ -30,7 +30,8 @@ std::vector<std::string> nt6ModeLines(const Nt6ScriptChoices& c) {
     return {
         "EXEC =!%WinDir%" + t + "tq8udtool.exe TQ8UDLOAD7.INI",
         R"(IFEX X:\NT6XOUT.ISO,!LINK %DESKTOP%\重新获取外置程序,%WS%\PECMD.EXE,TEAM EXEC =@%WinDir%)" +
-            t + R"(tq8udtool.exe TQ8UDLOAD7.INI|EXEC =@imdisk.exe -a -f X:\NT6XOUT.ISO -m B:|LOAD B:\AXPE\NT6X\OUTPART.INI)",
+            t +
+            R"(tq8udtool.exe TQ8UDLOAD7.INI|EXEC =@imdisk.exe -a -f X:\NT6XOUT.ISO -m B:|LOAD B:\AXPE\NT6X\OUTPART.INI)",
         R"(EXEC =!imdisk.exe -a -f X:\NT6XOUT.ISO -m B:)",
         R"(FORX B:\AXPE\NT6X\OUTPART.INI,OTP,1,TEAM LOAD %OTP%|FILE %WinDir%)" + t + "TQ8UD*.*",
     };

@@ -23,10 +23,10 @@ struct Nt6ScriptChoices {
 };
 
 struct Nt6ScriptResult {
-  bool layoutOk = false;     // false: the reserved block breaks its layout rule; lines empty
-  ScriptLines lines;         // the new script (CP936)
-  bool placeUdFiles = false; // the UD tool and TQ8UDLOAD7.INI go into the system folder
-  bool shelMissing = false;  // the WIMTOOL line was due but the text has no SHEL line
+  bool layoutOk = false;      // false: the reserved block breaks its layout rule; lines empty
+  ScriptLines lines;          // the new script (CP936)
+  bool placeUdFiles = false;  // the UD tool and TQ8UDLOAD7.INI go into the system folder
+  bool shelMissing = false;   // the WIMTOOL line was due but the text has no SHEL line
 };
 
 // "\SYSWOW64\" for a 64-bit NT6 PE, "\system32\" otherwise.

@@ -25,9 +25,15 @@ HeadlessFrontEnd::HeadlessFrontEnd(Transcript& transcript, std::vector<bool> ans
 void HeadlessFrontEnd::attach(WindowModel& window) {
   window.setListener([this, &window](const WindowEvent& e) {
     switch (e.kind) {
-      case WindowEvent::Kind::Control: transcript_.write(controlEvent(*e.control)); break;
-      case WindowEvent::Kind::Memo: transcript_.write(memoEvent(window.memoLines())); break;
-      case WindowEvent::Kind::Progress: transcript_.write(progressEvent(window.progress())); break;
+      case WindowEvent::Kind::Control:
+        transcript_.write(controlEvent(*e.control));
+        break;
+      case WindowEvent::Kind::Memo:
+        transcript_.write(memoEvent(window.memoLines()));
+        break;
+      case WindowEvent::Kind::Progress:
+        transcript_.write(progressEvent(window.progress()));
+        break;
     }
   });
 }
@@ -37,11 +43,12 @@ void HeadlessFrontEnd::message(const std::string& caption, const std::string& te
   transcript_.write(messageEvent(caption, text));
 }
 
-bool HeadlessFrontEnd::question(const std::string& caption, const std::string& text, unsigned style) {
+bool HeadlessFrontEnd::question(const std::string& caption, const std::string& text,
+                                unsigned style) {
   const bool answer =
       nextAnswer_ < answers_.size() ? answers_[nextAnswer_++] : style != kStyleDefaultNo;
-  std::cerr << "[" << readable(caption) << "] " << readable(text) << " -> " << (answer ? "yes" : "no")
-            << "\n";
+  std::cerr << "[" << readable(caption) << "] " << readable(text) << " -> "
+            << (answer ? "yes" : "no") << "\n";
   transcript_.write(questionEvent(caption, text, style, answer));
   return answer;
 }

@@ -18,7 +18,8 @@ namespace keldan {
 int runHeadless(const Options& options) {
   std::unique_ptr<std::ofstream> file;
   if (!options.transcriptFile.empty()) {
-    file = std::make_unique<std::ofstream>(options.transcriptFile, std::ios::binary | std::ios::trunc);
+    file =
+        std::make_unique<std::ofstream>(options.transcriptFile, std::ios::binary | std::ios::trunc);
     if (!*file) {
       std::cerr << "keldan: cannot write the transcript " << options.transcriptFile << "\n";
       return 2;

@@ -13,7 +13,7 @@
 namespace keldan {
 int runWindowFrontEnd(const Options& options, int argc, char** argv);
 bool displayAvailable();
-}
+}  // namespace keldan
 #endif
 
 int main(int argc, char** argv) {

@@ -8,7 +8,10 @@ const char* const kUsage =
     "[--answers y,n,...] [--transcript FILE]";
 
 std::string itemOfTarget(const std::string& target) {
-  static const struct { const char* word; const char* item; } kTargets[] = {
+  static const struct {
+    const char* word;
+    const char* item;
+  } kTargets[] = {
       {"bootmgr", "RadioButton1"}, {"grub4dos", "RadioButton2"}, {"setupldr", "RadioButton5"},
       {"disk", "RadioButton3"},    {"ud", "RadioButton6"},       {"exit", "RadioButton4"},
   };
@@ -25,7 +28,8 @@ bool parseAnswers(const std::string& list, std::vector<bool>& answers) {
   size_t start = 0;
   while (true) {
     const size_t comma = list.find(',', start);
-    const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string word =
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (word == "y" || word == "Y")
       answers.push_back(true);
     else if (word == "n" || word == "N")

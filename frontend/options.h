@@ -1,5 +1,5 @@
-// The command line of keldan: `keldan --headless [--target T] [--answers LIST] [--transcript FILE]`.
-// Parsing only; what the options do is decided by the front ends.
+// The command line of keldan: `keldan --headless [--target T] [--answers LIST] [--transcript
+// FILE]`. Parsing only; what the options do is decided by the front ends.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,10 +8,10 @@ namespace keldan {
 
 struct Options {
   bool headless = false;
-  std::string target;             // "" (confirm the item start-up checked) or one of kTargets
-  std::vector<bool> answers;      // scripted answers, in the order asked
-  std::string transcriptFile;     // "" for none
-  std::string error;              // non-empty: bad usage, with the reason
+  std::string target;          // "" (confirm the item start-up checked) or one of kTargets
+  std::vector<bool> answers;   // scripted answers, in the order asked
+  std::string transcriptFile;  // "" for none
+  std::string error;           // non-empty: bad usage, with the reason
 };
 
 extern const char* const kUsage;

@@ -14,7 +14,8 @@ HandoffPlan planHandoff(const HandoffInputs& in) {
   if (!withWords) return plan;
 
   plan.words = " extocdqimpe";
-  if (!in.oscdimgPresent) plan.tools.push_back({oscdimgResourceFor(in.is64BitWindows), "oscdimg.exe"});
+  if (!in.oscdimgPresent)
+    plan.tools.push_back({oscdimgResourceFor(in.is64BitWindows), "oscdimg.exe"});
   if (rb1) {
     plan.tools.push_back({in.uplusHidden ? "nt6uj" : "bbif", "b.bif"});
   } else {

@@ -7,7 +7,7 @@
 namespace keldan {
 
 struct HandoffInputs {
-  std::string item;         // the checked radio item ("RadioButton1" ... "RadioButton6")
+  std::string item;  // the checked radio item ("RadioButton1" ... "RadioButton6")
   bool udReady = false;
   bool uplusPlain = false;
   bool uplusHidden = false;
@@ -23,11 +23,11 @@ struct ToolPlacement {
 };
 
 struct HandoffPlan {
-  bool runSibling = false;          // MORVANT.EXE is started (with or without words)
-  std::string words;                // appended after MORVANT.EXE, each with its own leading blank
-  std::vector<ToolPlacement> tools; // in the order they are placed
-  bool ujMarker = false;            // the UJ marker folder with its file
-  bool udMarker = false;            // the UD marker folder with its file
+  bool runSibling = false;           // MORVANT.EXE is started (with or without words)
+  std::string words;                 // appended after MORVANT.EXE, each with its own leading blank
+  std::vector<ToolPlacement> tools;  // in the order they are placed
+  bool ujMarker = false;             // the UJ marker folder with its file
+  bool udMarker = false;             // the UD marker folder with its file
 };
 
 HandoffPlan planHandoff(const HandoffInputs& in);

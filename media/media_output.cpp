@@ -93,7 +93,8 @@ void mediaOutput(MainForm& form, const MediaOutputTimings& timings) {
     form.setLabel("正在创建ISO文件...");
     form.window().setProgress(0);
     form.pumpMessages();
-    if (item != "RadioButton6" && item != "RadioButton3" && !s.UPlusHidden) parkUdOnlyFiles(form, t);
+    if (item != "RadioButton6" && item != "RadioButton3" && !s.UPlusHidden)
+      parkUdOnlyFiles(form, t);
     if (item == "RadioButton6" && s.UdReady && platform::fileExists(s.AxpeDir + "NT6X\\NT6X.WIM") &&
         platform::fileExists(s.AxpeDir + "N6X"))
       buildNt6xImages(form);

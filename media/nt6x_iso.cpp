@@ -16,12 +16,15 @@ namespace keldan {
 
 namespace {
 
-const char* const kSwimFiles[] = {
-    "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\EXTEND.WIM",     "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\ACRONIS.WIM",
-    "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\BC.WIM",         "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\AIDA64.WIM",
-    "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\PARTASSIST.WIM", "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\OFFICE2003.WIM",
-    "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\ACRONIS.WIM",    "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\MINIOFFICE.WIM",
-    "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\UNISPIM5.WIM"};
+const char* const kSwimFiles[] = {"MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\EXTEND.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\ACRONIS.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\BC.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\AIDA64.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\PARTASSIST.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\OFFICE2003.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\ACRONIS.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\MINIOFFICE.WIM",
+                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\UNISPIM5.WIM"};
 
 void noteError(std::string& error, const std::string& text) {
   if (error.empty()) error = text;
@@ -65,7 +68,8 @@ void layOutOneImage(const std::string& w, const std::string& t) {
 void makeImage(const Nt6xIsoJob& job, const std::string& command, const std::string& image,
                std::string& error) {
   const int exitCode = job.runner->runAndWait(command, platform::kShowHidden);
-  if (exitCode != 0 || !platform::fileExists(image)) noteError(error, nt6xNoImageText(image, exitCode));
+  if (exitCode != 0 || !platform::fileExists(image))
+    noteError(error, nt6xNoImageText(image, exitCode));
 }
 
 // The second image with its UD marker folder, which leaves the tree again right after.

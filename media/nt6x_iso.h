@@ -10,11 +10,11 @@ class ToolStore;
 
 // What the worker needs; everything is read before the worker starts and not changed while it runs.
 struct Nt6xIsoJob {
-  std::string workRoot;        // WorkRoot, trailing backslash
-  int modeNt6x = 0;            // 7: two images; otherwise one
+  std::string workRoot;  // WorkRoot, trailing backslash
+  int modeNt6x = 0;      // 7: two images; otherwise one
   const ToolStore* tools = nullptr;
   const ProcessRunner* runner = nullptr;
-  std::string oscdimgResource; // "cdimagex64" or "cdimage"
+  std::string oscdimgResource;  // "cdimagex64" or "cdimage"
 };
 
 // The worker procedure, run through startWorkerJob. It always finishes its file moves, also when

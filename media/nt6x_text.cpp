@@ -23,7 +23,8 @@ std::string nt6xSecondImageCommand(const std::string& t, const std::string& stam
 }
 
 std::string nt6xMarkerFolder(const std::string& t) {
-  return t + "..\\direrNT6Xcd2\\AXPE\\ZZZZZZZZ_QIMPEUD\\我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\";
+  return t +
+         "..\\direrNT6Xcd2\\AXPE\\ZZZZZZZZ_QIMPEUD\\我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\";
 }
 
 std::string nt6xMarkerRemovalCommand(const std::string& t) {

@@ -7,11 +7,11 @@ namespace keldan {
 
 // Which of the names exist in the current folder.
 struct OutputsFound {
-  bool miniDirer = false;        // Mini_DIRER.ISO
-  bool maxDirerDos = false;      // Max_DirER+DOS.ISO
-  bool miniDirerDos = false;     // Mini_DirER+DOS.ISO
-  bool qimNt6x = false;          // QIM_NT6X.ISO
-  bool nt6xOut = false;          // NT6XOUT.ISO
+  bool miniDirer = false;     // Mini_DIRER.ISO
+  bool maxDirerDos = false;   // Max_DirER+DOS.ISO
+  bool miniDirerDos = false;  // Mini_DirER+DOS.ISO
+  bool qimNt6x = false;       // QIM_NT6X.ISO
+  bool nt6xOut = false;       // NT6XOUT.ISO
 };
 
 struct LauncherPlan {

@@ -34,8 +34,8 @@ void unpackOrFail(MainForm& form, const std::string& t, const std::string& name,
 
 // The close-time restore; a backup that could not go back closes the window, which says so.
 void restoreWorkspace(MainForm& form, const std::string& root) {
-  const RestoreResult result = restoreAndClean(root, form.state().UPlusHidden, form.runner(),
-                                                 form.state().BootPartCopies);
+  const RestoreResult result =
+      restoreAndClean(root, form.state().UPlusHidden, form.runner(), form.state().BootPartCopies);
   if (!result.kept.empty()) form.close();
 }
 
@@ -63,7 +63,8 @@ void buildSetupldrIso(MainForm& form) {
     form.fail(packFailureText(a + "grldr", a + "GRLDR.QIM"));
   }
   shellMove(a + "grldr", t + "MYCD\\AXPE\\GRLDR");
-  if (!platform::fileExists(t + "oscdimg.exe")) unpackOrFail(form, t, oscdimgResource(), t + "oscdimg.exe");
+  if (!platform::fileExists(t + "oscdimg.exe"))
+    unpackOrFail(form, t, oscdimgResource(), t + "oscdimg.exe");
   unpackOrFail(form, t, "miniz", t + "b.bif");
 
   const std::string stamp = isoStamp(platform::utcNow());

@@ -71,7 +71,8 @@ void placeUefiBootFiles(MainForm& form) {
   const std::string boot = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\BOOT";
   // Without the NT6 tree's BOOT folders a move would create files under their names.
   if (platform::folderExists(boot)) shellMove(efi + "WINLOAD.EFI", boot);
-  if (platform::folderExists(boot + "\\ZH-CN")) shellMove(efi + "WINLOAD.EFI.MUI", boot + "\\ZH-CN");
+  if (platform::folderExists(boot + "\\ZH-CN"))
+    shellMove(efi + "WINLOAD.EFI.MUI", boot + "\\ZH-CN");
   shellMove(efi + "BOOTMGR.EFI", root + "MYCD");
   shellMove(efi + "EFI", root + "MYCD\\EFI");
 }

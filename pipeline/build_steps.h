@@ -13,14 +13,14 @@ class MainForm;
 struct BuildSteps {
   using Step = std::function<void(MainForm&)>;
   std::function<void(MainForm&, const std::string& root)> neizhint6wim;  // NT6 built-in or external
-  Step addMultiCoreSupport;   // 2003 PE multi-core support
-  Step checkCoreSizes;        // over-trim questions and the free-space check
-  Step machineReport;         // machine report and the 03PE capture estimate into Memo1
-  Step capture03pe;           // 2003 PE capture with its scripts, layout and restores
-  Step injectNt6xScript;      // NT6 start-up script (with the access-rights repair)
-  Step captureNt6x;           // NT6 capture with its estimate and restores
-  Step mediaOutput;           // SETUPLDR image, two-part image, hand-off, UD follow-up; it
-                              // also ends the run (step 14)
+  Step addMultiCoreSupport;  // 2003 PE multi-core support
+  Step checkCoreSizes;       // over-trim questions and the free-space check
+  Step machineReport;        // machine report and the 03PE capture estimate into Memo1
+  Step capture03pe;          // 2003 PE capture with its scripts, layout and restores
+  Step injectNt6xScript;     // NT6 start-up script (with the access-rights repair)
+  Step captureNt6x;          // NT6 capture with its estimate and restores
+  Step mediaOutput;          // SETUPLDR image, two-part image, hand-off, UD follow-up; it
+                             // also ends the run (step 14)
 };
 
 // The steps of this executable.

@@ -3,8 +3,9 @@
 //
 // The steps of the PE cores and of the media output come in through BuildSteps; a step left empty
 // is passed over and the record says so. The media-output stage ends the run itself (step 14);
-// without a target, or with that stage passed over, the run ends here. Every abort path inside a step closes the main window,
-// which runs the close-time restore and ends the run; nothing here catches that.
+// without a target, or with that stage passed over, the run ends here. Every abort path inside a
+// step closes the main window, which runs the close-time restore and ends the run; nothing here
+// catches that.
 #include "app/main_form.h"
 #include "pipeline/boot_files.h"
 #include "pipeline/build_steps.h"

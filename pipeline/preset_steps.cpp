@@ -44,7 +44,8 @@ void parkRnsEntry(MainForm& form, const std::string& root, const RnsEntry& entry
   if (isFile ? !platform::fileExists(source) : !platform::folderExists(source)) return;
   const std::string folder = parkingFolder(root + "QIMPETEMP", entry);
   platform::createFolders(folder);
-  if (!shellMove(source, folder)) form.note("[RNS_FileList] entry not moved: " + entry.relativePath);
+  if (!shellMove(source, folder))
+    form.note("[RNS_FileList] entry not moved: " + entry.relativePath);
 }
 
 }  // namespace

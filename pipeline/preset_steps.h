@@ -11,9 +11,9 @@ namespace keldan {
 class MainForm;
 
 struct PresetQuestion {
-  const char* key;      // [PRESET] key of SETTING.INI
+  const char* key;  // [PRESET] key of SETTING.INI
   const char* caption;
-  const char* text;     // each "\r" one carriage return
+  const char* text;  // each "\r" one carriage return
   unsigned style;
 };
 

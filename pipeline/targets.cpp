@@ -21,5 +21,4 @@ bool bootsThroughBootmgrOrSetupldr(BuildTarget t) {
   return t == BuildTarget::BootmgrIso || t == BuildTarget::SetupldrIso;
 }
 
-
 }  // namespace keldan

@@ -20,8 +20,9 @@ bool fileExists(const std::string& path);    // a file; a folder does not count
 bool folderExists(const std::string& path);  // a folder; a file does not count
 bool pathExists(const std::string& path);    // either
 
-bool deleteFile(const std::string& path);    // a file only; fails on a read-only file, as on Windows
-bool createFolders(const std::string& path); // with all missing parents; true when it exists afterwards
+bool deleteFile(const std::string& path);  // a file only; fails on a read-only file, as on Windows
+bool createFolders(
+    const std::string& path);  // with all missing parents; true when it exists afterwards
 bool removeFolderTree(const std::string& path);  // the folder and everything below; true when gone
 
 // CopyFile with "fail if exists": false when the target exists or the copy fails.

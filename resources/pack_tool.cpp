@@ -1,7 +1,8 @@
 // keldan-pack: the build-time packer of the tool catalogue.
 //
 //   keldan-pack [--size N] INPUT OUTPUT       packs INPUT (optionally checking its size is N)
-//   keldan-pack --placeholder ROW N OUTPUT     packs an N-byte stand-in that says it is not bootable
+//   keldan-pack --placeholder ROW N OUTPUT     packs an N-byte stand-in that says it is not
+//   bootable
 //
 // It reuses the program's own packBytes, so the catalogue and GRLDR.QIM share one packed form.
 // It only packs: linking the blobs is the assembler's job (catalogue_blobs.S.in).

@@ -13,13 +13,13 @@ namespace keldan {
 
 namespace {
 
-
 std::string listingPath(const std::string& root) { return root + "QIMPETEMP\\Cacls.TXT"; }
 
 // The listing upper-cased (ASCII letters, CP936 trail bytes kept); nothing when it is missing.
 bool readUpperListing(const std::string& root, std::string& upper) {
   std::string bytes;
-  if (!platform::fileExists(listingPath(root)) || !platform::readFileBytes(listingPath(root), bytes))
+  if (!platform::fileExists(listingPath(root)) ||
+      !platform::readFileBytes(listingPath(root), bytes))
     return false;
   upper = upperCaseCp936(bytes);
   return true;
@@ -93,7 +93,8 @@ void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
     ui.close();
   }
   if (caclsListingShowsFullControl(listing, false)) return;
-  ui.message("给" + name + "添加Everyone完全控制权限失败！" + "\r\n" + "很难保证所制DIRER可以正常启动！");
+  ui.message("给" + name + "添加Everyone完全控制权限失败！" + "\r\n" +
+             "很难保证所制DIRER可以正常启动！");
   ui.close();
 }
 

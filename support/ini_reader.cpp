@@ -53,10 +53,14 @@ bool isValidUtf8(const std::string& bytes) {
   while (i < bytes.size()) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     size_t follow = 0;
-    if (c >= 0xC2 && c <= 0xDF) follow = 1;
-    else if ((c >> 4) == 0xE) follow = 2;
-    else if (c >= 0xF0 && c <= 0xF4) follow = 3;
-    else if (c >= 0x80) return false;
+    if (c >= 0xC2 && c <= 0xDF)
+      follow = 1;
+    else if ((c >> 4) == 0xE)
+      follow = 2;
+    else if (c >= 0xF0 && c <= 0xF4)
+      follow = 3;
+    else if (c >= 0x80)
+      return false;
     if (i + follow >= bytes.size()) return false;
     for (size_t k = 1; k <= follow; ++k)
       if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
@@ -118,7 +122,8 @@ std::optional<std::vector<IniEntry>> iniSectionEntries(const std::string& utf8Te
     if (!inSection) continue;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    entries->push_back({trimControls(line.substr(0, eq)), unquote(trimControls(line.substr(eq + 1)))});
+    entries->push_back(
+        {trimControls(line.substr(0, eq)), unquote(trimControls(line.substr(eq + 1)))});
   }
   return entries;
 }

@@ -14,7 +14,8 @@ namespace {
 std::optional<std::vector<IniEntry>> readSection(const std::string& iniPath,
                                                  const std::string& section) {
   std::string bytes;
-  if (!platform::fileExists(iniPath) || !platform::readFileBytes(iniPath, bytes)) return std::nullopt;
+  if (!platform::fileExists(iniPath) || !platform::readFileBytes(iniPath, bytes))
+    return std::nullopt;
   return iniSectionEntries(decodeIniText(bytes), section);
 }
 

@@ -12,8 +12,8 @@ constexpr unsigned kStyleDefaultYes = 0x24;
 class StepUi {
  public:
   virtual ~StepUi() = default;
-  virtual void setLabel(const std::string& text) = 0;      // Label1's caption
-  virtual void showProgressBar(bool visible) = 0;          // ProgressBar1
+  virtual void setLabel(const std::string& text) = 0;  // Label1's caption
+  virtual void showProgressBar(bool visible) = 0;      // ProgressBar1
   virtual void pumpMessages() = 0;
   // A plain message (application title as caption, OK button).
   virtual void message(const std::string& text) = 0;

@@ -38,9 +38,9 @@ uint32_t sizeLittleEndian(const std::string& packed) {
 
 // Rows that hold programs: written with the executable flag where the host needs one.
 bool isProgramRow(const std::string& upperName) {
-  static const char* const kPrograms[] = {"CACLS",      "CDIMAGE",  "CDIMAGEX64", "MAGEX60",
-                                          "MAGEX60X64", "MAGEX62",  "MAGEXX64",   "MKISOFS",
-                                          "TQ8UDTOOL"};
+  static const char* const kPrograms[] = {"CACLS",    "CDIMAGE",    "CDIMAGEX64",
+                                          "MAGEX60",  "MAGEX60X64", "MAGEX62",
+                                          "MAGEXX64", "MKISOFS",    "TQ8UDTOOL"};
   for (const char* program : kPrograms)
     if (upperName == program) return true;
   return false;
@@ -76,9 +76,9 @@ std::optional<std::string> unpackBytes(const std::string& packed) {
   }
   uLongf produced = static_cast<uLongf>(buffer.size());
   uLong consumed = static_cast<uLong>(streamBytes);
-  const int rc = uncompress2(reinterpret_cast<Bytef*>(&buffer[0]), &produced,
-                             reinterpret_cast<const Bytef*>(packed.data() + kSizeFieldBytes),
-                             &consumed);
+  const int rc =
+      uncompress2(reinterpret_cast<Bytef*>(&buffer[0]), &produced,
+                  reinterpret_cast<const Bytef*>(packed.data() + kSizeFieldBytes), &consumed);
   if (rc != Z_OK || produced != size) return std::nullopt;
   buffer.resize(size);
   return buffer;
@@ -104,7 +104,8 @@ bool ToolStore::unpackResource(const std::string& name, const std::string& targe
     const std::string raw = overrideDir_ + "\\" + upperName;
     if (platform::fileExists(raw)) {
       std::string bytes;
-      return platform::readFileBytes(raw, bytes) && platform::writeFileBytes(target, bytes, program);
+      return platform::readFileBytes(raw, bytes) &&
+             platform::writeFileBytes(target, bytes, program);
     }
   }
   if (!lookup_) return false;

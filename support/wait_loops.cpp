@@ -33,13 +33,15 @@ void advanceBar(const WaitSink& sink) {
 // The whole seconds of the elapsed line: a 32-bit signed product (wrapping as the original
 // integer arithmetic does), divided in floating point and truncated.
 long long elapsedSeconds(int ticks, int periodMs) {
-  int32_t product = static_cast<int32_t>(static_cast<uint32_t>(ticks) * static_cast<uint32_t>(periodMs));
+  int32_t product =
+      static_cast<int32_t>(static_cast<uint32_t>(ticks) * static_cast<uint32_t>(periodMs));
   return static_cast<long long>(product / 1000.0);
 }
 
 }  // namespace
 
-void startWorkerCommand(const ProcessRunner& runner, const std::string& command, std::atomic<bool>& done) {
+void startWorkerCommand(const ProcessRunner& runner, const std::string& command,
+                        std::atomic<bool>& done) {
   done.store(false, std::memory_order_release);
   platform::startDetachedThread([&runner, command, &done] {
     DoneOnExit mark(done);
@@ -63,8 +65,8 @@ void startWorkerJob(std::function<void()> job, std::atomic<bool>& done) {
   });
 }
 
-void captureWait(const std::atomic<bool>& done, int periodMs, const std::string& prefix, SettlePause settle,
-                 const WaitSink& sink) {
+void captureWait(const std::atomic<bool>& done, int periodMs, const std::string& prefix,
+                 SettlePause settle, const WaitSink& sink) {
   const unsigned sleepMs = periodMs > 0 ? static_cast<unsigned>(periodMs) : 0;
   int ticks = 0;
   while (!done.load(std::memory_order_acquire)) {

@@ -12,11 +12,11 @@ namespace keldan {
 class ProcessRunner;
 
 struct WaitSink {
-  std::function<int()> position;                          // ProgressBar1's position
+  std::function<int()> position;  // ProgressBar1's position
   std::function<void(int)> setPosition;
-  std::function<void(const std::string&)> replaceLastLine; // delete Memo1's last line, add this
+  std::function<void(const std::string&)> replaceLastLine;  // delete Memo1's last line, add this
   std::function<void()> pumpMessages;
-  std::function<void(unsigned)> sleep;                    // milliseconds
+  std::function<void(unsigned)> sleep;  // milliseconds
 };
 
 // The worker: runs `command` hidden and waits, then sets `done` (release), whatever the result.

@@ -27,7 +27,7 @@ struct RegistryValue {
     KeyMissing,  // the key does not open: nothing is appended
     Missing,     // the key opens, the value is absent: reads as empty
     String,
-    OtherType,   // not a string: the read fails
+    OtherType,  // not a string: the read fails
   } kind = Kind::KeyMissing;
   std::string text;
 };

@@ -12,9 +12,9 @@ struct MachineFacts {
   std::string brandString;  // as read; the report trims it
   int mhz = 0;
   unsigned processorCount = 0;
-  std::string systemName;   // windowsVersionName
+  std::string systemName;  // windowsVersionName
   platform::MemoryFigures memory;
-  std::string workRoot;     // its first character names the drive
+  std::string workRoot;  // its first character names the drive
   uint64_t freeBytes = 0;
   uint64_t size03peBytes = 0;
 };

@@ -6,7 +6,7 @@
 namespace keldan::sysinfo {
 
 struct ProcessorData {
-  std::string vendor;       // "" when the identifier is not in the vendor table
+  std::string vendor;  // "" when the identifier is not in the vendor table
   int mhz = 0;
   std::string featureText;  // trimmed
   std::string brandString;  // untrimmed

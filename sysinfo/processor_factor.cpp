@@ -13,7 +13,7 @@ struct Tier {
 
 // Tried from top to bottom; the first feature found in the text sets the factor.
 const std::vector<Tier> kIntelTiers = {
-    {"AVX2", 1.45}, {"AVX", 1.38},   {"SSE4.2", 1.31}, {"SSE4.1", 1.24}, {"SSSE3", 1.18},
+    {"AVX2", 1.45},  {"AVX", 1.38},  {"SSE4.2", 1.31}, {"SSE4.1", 1.24}, {"SSSE3", 1.18},
     {"SSE3", 0.655}, {"SSE2", 0.65}, {"SSE", 0.95},    {"MMX", 0.75},    {"", 0.7},
 };
 const std::vector<Tier> kAmdTiers = {

@@ -16,8 +16,8 @@ CpuidRegisters cpuidQuery(uint32_t leaf);
 // identifier is not in the table.
 void cpuVendorName(std::string& vendor);
 
-std::string cpuBrandString();   // up to 48 characters, leading blanks kept
-std::string cpuFeatureList();   // untrimmed; callers trim
+std::string cpuBrandString();  // up to 48 characters, leading blanks kept
+std::string cpuFeatureList();  // untrimmed; callers trim
 bool cpuHasAvx2();
 
 // Clock in MHz from a 1/16-second busy wait on the performance counter with the priority raised

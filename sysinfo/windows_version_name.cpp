@@ -51,10 +51,14 @@ std::string name52(const VersionRecord& v, int serverR2Metric) {
 std::string name6x(const VersionRecord& v) {
   const bool workstation = v.productType == kWorkstation;
   switch (v.minorVersion) {
-    case 0: return workstation ? "Vista" : "Server 2008";
-    case 1: return workstation ? "7" : "Server 2008 R2";
-    case 2: return workstation ? "8" : "Server 8";
-    default: return "None";
+    case 0:
+      return workstation ? "Vista" : "Server 2008";
+    case 1:
+      return workstation ? "7" : "Server 2008 R2";
+    case 2:
+      return workstation ? "8" : "Server 8";
+    default:
+      return "None";
   }
 }
 
@@ -63,7 +67,8 @@ std::string name6x(const VersionRecord& v) {
 std::string editionName(const VersionRecord& v, int serverR2Metric) {
   const uint32_t minor = v.minorVersion;
   switch (v.majorVersion) {
-    case 3: return minor == 51 ? "NT 3.51" : "None";
+    case 3:
+      return minor == 51 ? "NT 3.51" : "None";
     case 4:
       if (minor == 0) return name40(v);
       if (minor == 1 || minor == 10) return servicePackLetter(v) == 'A' ? "98 SE" : "98";
@@ -74,8 +79,10 @@ std::string editionName(const VersionRecord& v, int serverR2Metric) {
       if (minor == 1) return hasSuite(v, kSuitePersonal) ? "XP Home Edition" : "XP Professional";
       if (minor == 2) return name52(v, serverR2Metric);
       return "None";
-    case 6: return name6x(v);
-    default: return "None";
+    case 6:
+      return name6x(v);
+    default:
+      return "None";
   }
 }
 

@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
             << "), median " << treeMs << " ms\n"
             << "du -sb:         " << du << " bytes (folders included), median " << duMs << " ms\n"
             << "ratio folderTreeSize / du (wall): " << treeMs / duMs << " (goal <= 1.1)\n"
-            << "CPU time: folderTreeSize " << treeCpuMs << " ms, du " << duCpuMs
-            << " ms, ratio " << treeCpuMs / duCpuMs << "\n"
+            << "CPU time: folderTreeSize " << treeCpuMs << " ms, du " << duCpuMs << " ms, ratio "
+            << treeCpuMs / duCpuMs << "\n"
             << (measured == expected ? "sizes agree\n" : "SIZE MISMATCH\n");
   if (made) fs::remove_all(root);
   return measured == expected ? 0 : 1;

@@ -38,12 +38,14 @@ void buildTree(const std::string& root, int files) {
   std::string payload(100, 'k');
   for (int i = 0; i < files; ++i) {
     int folder = i / 100;
-    std::string dir = root + "/d" + std::to_string(folder / 10) + "/e" + std::to_string(folder % 10);
+    std::string dir =
+        root + "/d" + std::to_string(folder / 10) + "/e" + std::to_string(folder % 10);
     if (i % 100 == 0) {
       ::mkdir((root + "/d" + std::to_string(folder / 10)).c_str(), 0755);
       ::mkdir(dir.c_str(), 0755);
     }
-    int fd = ::open((dir + "/f" + std::to_string(i) + ".bin").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    int fd = ::open((dir + "/f" + std::to_string(i) + ".bin").c_str(), O_CREAT | O_WRONLY | O_TRUNC,
+                    0644);
     if (fd >= 0) {
       ssize_t ignored = ::write(fd, payload.data(), payload.size());
       (void)ignored;
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
   uint64_t size = 0;
   for (int r = 0; r < runs; ++r) {
     auto t = Clock::now();
-    if (shellMoveOperation(windowsPath(a), windowsPath(b)) != 0) return std::fputs("shell move failed\n", stderr), 1;
+    if (shellMoveOperation(windowsPath(a), windowsPath(b)) != 0)
+      return std::fputs("shell move failed\n", stderr), 1;
     shell.push_back(millisecondsSince(t));
     t = Clock::now();
     if (::rename(b.c_str(), a.c_str()) != 0) return std::fputs("rename failed\n", stderr), 1;
@@ -96,7 +99,8 @@ int main(int argc, char** argv) {
 
   double shellMs = median(shell), renameMs = median(plain), walkMs = median(walk);
   double duMs = median(du) - median(shellOnly);
-  std::printf("files: %d, runs: %d, tree size: %llu bytes\n", files, runs, static_cast<unsigned long long>(size));
+  std::printf("files: %d, runs: %d, tree size: %llu bytes\n", files, runs,
+              static_cast<unsigned long long>(size));
   std::printf("shellMove of the tree:   %9.3f ms (median)\n", shellMs);
   std::printf("rename(2) of the tree:   %9.3f ms (median)\n", renameMs);
   std::printf("ratio shellMove/rename:  %9.2f\n", shellMs / renameMs);

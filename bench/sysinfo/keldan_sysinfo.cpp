@@ -50,7 +50,8 @@ void printReport(const Options& o) {
   facts.workRoot = platform::currentFolder() + "\\";
   facts.freeBytes = platform::volumeFreeBytes(platform::currentFolder());
   facts.size03peBytes = o.size03pe;
-  for (const std::string& line : sysinfo::machineReportLines(facts)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : sysinfo::machineReportLines(facts))
+    std::printf("%s\n", line.c_str());
   const int seconds = sysinfo::captureSeconds03pe(cpu.vendor, cpu.factor, o.size03pe,
                                                   WindowsSysVersion::is64BitWindows(), cpu.mhz);
   std::printf("%s\n", sysinfo::estimateLine03pe(seconds).c_str());

@@ -23,7 +23,8 @@ struct Random {
 
 // One file's bytes: 4 KiB blocks of text-like runs, noise or zeros.
 std::string contents(size_t size, Random& random) {
-  static const char kWords[] = "kernel32 ntdll setupapi drivers system32 winload bootmgr registry hive PE ";
+  static const char kWords[] =
+      "kernel32 ntdll setupapi drivers system32 winload bootmgr registry hive PE ";
   std::string bytes;
   bytes.reserve(size);
   while (bytes.size() < size) {
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
   uint64_t written = 0;
   std::vector<std::string> earlier;  // a few contents to repeat
   for (int n = 0; written < target; ++n) {
-    std::filesystem::path folder = root / ("DIR" + std::to_string(n % 40)) / ("sub" + std::to_string(n % 7));
+    std::filesystem::path folder =
+        root / ("DIR" + std::to_string(n % 40)) / ("sub" + std::to_string(n % 7));
     std::filesystem::create_directories(folder);
     std::string bytes;
     if (!earlier.empty() && random.next() % 10 == 0) {

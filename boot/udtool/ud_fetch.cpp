@@ -8,7 +8,9 @@ namespace {
 
 char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-std::string rootPath(char drive, const std::string& name) { return std::string(1, drive) + ":\\" + name; }
+std::string rootPath(char drive, const std::string& name) {
+  return std::string(1, drive) + ":\\" + name;
+}
 
 }  // namespace
 
@@ -30,10 +32,12 @@ FetchResult fetchUdFile(const UdLoadRequest& request, char iniDrive, const Drive
   std::vector<char> present = access.drives();
   for (char& c : present) c = upperLetter(c);
   std::sort(present.begin(), present.end());
-  if (iniDrive && iniDrive != target && std::find(present.begin(), present.end(), iniDrive) != present.end())
+  if (iniDrive && iniDrive != target &&
+      std::find(present.begin(), present.end(), iniDrive) != present.end())
     order.push_back(iniDrive);
   for (char c : present)
-    if (c != target && c != iniDrive && std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+    if (c != target && c != iniDrive && std::find(order.begin(), order.end(), c) == order.end())
+      order.push_back(c);
 
   for (char drive : order) {
     std::string candidate = rootPath(drive, request.fileName);

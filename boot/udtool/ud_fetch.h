@@ -13,8 +13,8 @@
 namespace keldan::udtool {
 
 struct DriveAccess {
-  std::function<std::vector<char>()> drives;                               // letters present, upper case
-  std::function<bool(const std::string& path)> isFile;                     // "D:\NAME"
+  std::function<std::vector<char>()> drives;            // letters present, upper case
+  std::function<bool(const std::string& path)> isFile;  // "D:\NAME"
   std::function<bool(const std::string& from, const std::string& to)> copyFile;  // replaces "to"
 };
 

@@ -8,8 +8,8 @@
 namespace keldan::udtool {
 
 struct UdLoadRequest {
-  char targetDrive = 0;      // upper-case letter
-  std::string fileName;      // name in the root of the disk that holds it, e.g. "NT6XOUT.ISO"
+  char targetDrive = 0;  // upper-case letter
+  std::string fileName;  // name in the root of the disk that holds it, e.g. "NT6XOUT.ISO"
 };
 
 // Parses the INI text (ANSI bytes; CR LF or LF lines; section and key names ignore ASCII

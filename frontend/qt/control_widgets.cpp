@@ -36,7 +36,8 @@ QLabel* makeStatusLabel(QWidget* parent) {
   label->setFont(font);
   QPalette palette = label->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    palette.setColor(group, QPalette::WindowText, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(group, QPalette::WindowText,
+                     palette.color(QPalette::Active, QPalette::Highlight));
   label->setPalette(palette);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(false);
@@ -64,12 +65,19 @@ QPlainTextEdit* makeMemo(QWidget* parent) {
 void applyCaption(QWidget* widget, const Control& control) {
   const QString caption = qs(control.caption);
   switch (control.kind) {
-    case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(caption); break;
+    case ControlKind::GroupBox:
+      static_cast<QGroupBox*>(widget)->setTitle(caption);
+      break;
     case ControlKind::RadioButton:
-    case ControlKind::Button: static_cast<QAbstractButton*>(widget)->setText(caption); break;
-    case ControlKind::Label: static_cast<QLabel*>(widget)->setText(caption); break;
+    case ControlKind::Button:
+      static_cast<QAbstractButton*>(widget)->setText(caption);
+      break;
+    case ControlKind::Label:
+      static_cast<QLabel*>(widget)->setText(caption);
+      break;
     case ControlKind::ProgressBar:
-    case ControlKind::Memo: break;
+    case ControlKind::Memo:
+      break;
   }
 }
 
@@ -78,12 +86,24 @@ void applyCaption(QWidget* widget, const Control& control) {
 QWidget* createControlWidget(const Control& control, QWidget* parent) {
   QWidget* widget = nullptr;
   switch (control.kind) {
-    case ControlKind::GroupBox: widget = new QGroupBox(parent); break;
-    case ControlKind::RadioButton: widget = new RadioItem(parent); break;
-    case ControlKind::Button: widget = new QPushButton(parent); break;
-    case ControlKind::Label: widget = makeStatusLabel(parent); break;
-    case ControlKind::ProgressBar: widget = makeProgressBar(parent); break;
-    case ControlKind::Memo: widget = makeMemo(parent); break;
+    case ControlKind::GroupBox:
+      widget = new QGroupBox(parent);
+      break;
+    case ControlKind::RadioButton:
+      widget = new RadioItem(parent);
+      break;
+    case ControlKind::Button:
+      widget = new QPushButton(parent);
+      break;
+    case ControlKind::Label:
+      widget = makeStatusLabel(parent);
+      break;
+    case ControlKind::ProgressBar:
+      widget = makeProgressBar(parent);
+      break;
+    case ControlKind::Memo:
+      widget = makeMemo(parent);
+      break;
   }
   widget->setObjectName(qs(control.name));
   widget->setToolTipDuration(WindowModel::kHintHidePauseMs);

@@ -138,7 +138,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::placeOnScreen() {
   const QSize outer = outerSize(scale_);
   const QMargins frame = assumedFrame(scale_);
-  resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+  resize(outer.width() - frame.left() - frame.right(),
+         outer.height() - frame.top() - frame.bottom());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     // move() places the frame's corner.

@@ -15,7 +15,8 @@
 
 namespace keldan {
 
-void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window, const BuildSteps& steps) {
+void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window,
+                   const BuildSteps& steps) {
   frontEnd.attach(form, window);
   MainWindow::Handlers handlers;
   handlers.confirm = [&frontEnd, &form, steps] {

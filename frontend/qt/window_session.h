@@ -11,7 +11,8 @@ class MainForm;
 class MainWindow;
 class QtFrontEnd;
 
-void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window, const BuildSteps& steps);
+void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window,
+                   const BuildSteps& steps);
 
 // The program with a window: the single-instance rule, the window, FormCreate, the event loop.
 // Always 0, as window front ends end.

@@ -68,7 +68,8 @@ bool setAttributes(const std::string& path, uint32_t attributes) {
     return storeBits(host, attributes & (kKeptInXattr | kAttrReadOnly));
   }
   // Extended attributes need write permission: store them while the file is still writable.
-  if (readOnly) return storeBits(host, attributes & kKeptInXattr) && setFileWriteBits(host, st, true);
+  if (readOnly)
+    return storeBits(host, attributes & kKeptInXattr) && setFileWriteBits(host, st, true);
   return setFileWriteBits(host, st, false) && storeBits(host, attributes & kKeptInXattr);
 }
 

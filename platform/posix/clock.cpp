@@ -9,7 +9,8 @@ UtcTime utcNow() {
   time_t now = ::time(nullptr);
   struct tm parts = {};
   ::gmtime_r(&now, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 int64_t performanceCounter() {

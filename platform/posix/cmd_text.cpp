@@ -36,8 +36,10 @@ std::vector<std::string> cmdWords(const std::string& text) {
     std::string word;
     bool quoted = false;
     for (; i < text.size() && (quoted || !isBlank(text[i])); ++i) {
-      if (text[i] == '"') quoted = !quoted;
-      else word += text[i];
+      if (text[i] == '"')
+        quoted = !quoted;
+      else
+        word += text[i];
     }
     words.push_back(word);
     i = skipBlanks(text, i);
@@ -49,8 +51,10 @@ std::vector<std::string> cmdWords(const std::string& text) {
 size_t redirectionPosition(const std::string& text) {
   bool quoted = false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    else if (text[i] == '>' && !quoted) return i;
+    if (text[i] == '"')
+      quoted = !quoted;
+    else if (text[i] == '>' && !quoted)
+      return i;
   }
   return std::string::npos;
 }
@@ -61,8 +65,10 @@ int removeFolders(const std::vector<std::string>& words) {
   for (size_t i = 1; i < words.size(); ++i) {
     if (words[i].size() == 2 && words[i][0] == '/') {
       char s = asciiLower(words[i][1]);
-      if (s == 's') subtree = true;
-      else if (s != 'q') return std::fprintf(stderr, "Invalid switch - \"%s\".\n", words[i].c_str()), 1;
+      if (s == 's')
+        subtree = true;
+      else if (s != 'q')
+        return std::fprintf(stderr, "Invalid switch - \"%s\".\n", words[i].c_str()), 1;
     } else {
       folders.push_back(words[i]);
     }
@@ -100,14 +106,19 @@ int runRedirected(const std::string& text, size_t at) {
   }
   std::string command = text.substr(0, at) + after.substr(end);
   std::vector<std::string> args = splitCommandLine(command);
-  if (args.empty() || file.empty()) return std::fputs("The syntax of the command is incorrect.\n", stderr), 1;
+  if (args.empty() || file.empty())
+    return std::fputs("The syntax of the command is incorrect.\n", stderr), 1;
   std::string program = findProgram(args[0]);
   if (program.empty()) {
-    std::fprintf(stderr, "'%s' is not recognized as an internal or external command.\n", args[0].c_str());
+    std::fprintf(stderr, "'%s' is not recognized as an internal or external command.\n",
+                 args[0].c_str());
     return 1;
   }
   std::string host = hostPath(file);
-  int fd = host.empty() ? -1 : ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+  int fd = host.empty()
+               ? -1
+               : ::open(host.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
   if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
     std::fprintf(stderr, "The system cannot open the file \"%s\".\n", file.c_str());
     return 1;
@@ -136,9 +147,11 @@ bool cmdCommandText(const std::string& commandLine, std::string& text, bool& run
   }
   size_t cut = program.find_last_of("\\/");
   std::string base = cut == std::string::npos ? program : program.substr(cut + 1);
-  if (!equalsIgnoringAsciiCase(base, "cmd") && !equalsIgnoringAsciiCase(base, "cmd.exe")) return false;
+  if (!equalsIgnoringAsciiCase(base, "cmd") && !equalsIgnoringAsciiCase(base, "cmd.exe"))
+    return false;
   i = skipBlanks(commandLine, i);
-  runSwitch = i + 1 < commandLine.size() && commandLine[i] == '/' && asciiLower(commandLine[i + 1]) == 'c';
+  runSwitch =
+      i + 1 < commandLine.size() && commandLine[i] == '/' && asciiLower(commandLine[i + 1]) == 'c';
   text = runSwitch ? commandLine.substr(skipBlanks(commandLine, i + 2)) : commandLine.substr(i);
   return true;
 }
@@ -151,7 +164,8 @@ int runCmdText(const std::string& text, bool runSwitch) {
   size_t at = redirectionPosition(text);
   if (at != std::string::npos) return runRedirected(text, at);
   std::vector<std::string> words = cmdWords(text);
-  if (!words.empty() && (equalsIgnoringAsciiCase(words[0], "rd") || equalsIgnoringAsciiCase(words[0], "rmdir"))) {
+  if (!words.empty() &&
+      (equalsIgnoringAsciiCase(words[0], "rd") || equalsIgnoringAsciiCase(words[0], "rmdir"))) {
     return removeFolders(words);
   }
   std::fprintf(stderr, "cmd: this command is not supported here: %s\n", text.c_str());

@@ -54,7 +54,8 @@ std::string utf8ToCp936(const std::string& utf8) {
 }
 
 std::string cp936ToUtf8(const std::string& cp936) {
-  return convert("UTF-8", "CP936", cp936, "\xEF\xBF\xBD", [](unsigned char) -> size_t { return 1; });
+  return convert("UTF-8", "CP936", cp936, "\xEF\xBF\xBD",
+                 [](unsigned char) -> size_t { return 1; });
 }
 
 }  // namespace keldan::platform

@@ -83,7 +83,8 @@ int runAndWait(const std::string& commandLine, int /*show*/) {
     if (pid == 0) ::_exit(runCmdText(launch.cmdText, launch.runSwitch));
   } else {
     std::vector<char*> argv = argvOf(launch.args);
-    if (::posix_spawn(&pid, launch.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (::posix_spawn(&pid, launch.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+      return -1;
   }
   return waitForExit(pid);
 }

@@ -77,14 +77,18 @@ MemoryFigures memoryFigures() {
   uint64_t unit = info.mem_unit ? info.mem_unit : 1;
   auto meminfo = kilobyteTable("/proc/meminfo");
   m.totalPhysical = info.totalram * unit;
-  m.availablePhysical = meminfo.count("MemAvailable") ? meminfo["MemAvailable"] * 1024 : info.freeram * unit;
+  m.availablePhysical =
+      meminfo.count("MemAvailable") ? meminfo["MemAvailable"] * 1024 : info.freeram * unit;
   m.totalPageFile = m.totalPhysical + info.totalswap * unit;
   m.availablePageFile = m.availablePhysical + info.freeswap * unit;
   if (m.totalPhysical > 0) {
-    m.loadPercent = static_cast<uint32_t>((m.totalPhysical - std::min(m.availablePhysical, m.totalPhysical)) * 100 / m.totalPhysical);
+    m.loadPercent = static_cast<uint32_t>(
+        (m.totalPhysical - std::min(m.availablePhysical, m.totalPhysical)) * 100 / m.totalPhysical);
   }
   struct rlimit limit = {};
-  m.totalVirtual = (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ? limit.rlim_cur : kDefaultAddressSpace;
+  m.totalVirtual = (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+                       ? limit.rlim_cur
+                       : kDefaultAddressSpace;
   auto status = kilobyteTable("/proc/self/status");
   uint64_t used = status.count("VmSize") ? status["VmSize"] * 1024 : 0;
   m.availableVirtual = used < m.totalVirtual ? m.totalVirtual - used : 0;

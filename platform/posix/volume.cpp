@@ -26,13 +26,13 @@ struct MagicName {
 };
 
 constexpr MagicName kKnownFileSystems[] = {
-    {0xEF53, "EXT4"},       {0x58465342, "XFS"},     {0x9123683E, "BTRFS"},
-    {0x01021994, "TMPFS"},  {0x794C7630, "OVERLAY"}, {0x2011BAB0, "EXFAT"},
-    {0x5346544E, "NTFS"},   {0x7366746E, "NTFS"},    {0x2FC12FC1, "ZFS"},
-    {0xF2F52010, "F2FS"},   {0x3153464A, "JFS"},     {0x52654973, "REISERFS"},
-    {0x3434, "NILFS2"},     {0xCA451A4E, "BCACHEFS"}, {0x6969, "NFS"},
-    {0xFF534D42, "CIFS"},   {0xFE534D42, "SMB2"},    {0x65735546, "FUSE"},
-    {0x9660, "ISO9660"},    {0x15013346, "UDF"},     {0x73717368, "SQUASHFS"},
+    {0xEF53, "EXT4"},      {0x58465342, "XFS"},      {0x9123683E, "BTRFS"},
+    {0x01021994, "TMPFS"}, {0x794C7630, "OVERLAY"},  {0x2011BAB0, "EXFAT"},
+    {0x5346544E, "NTFS"},  {0x7366746E, "NTFS"},     {0x2FC12FC1, "ZFS"},
+    {0xF2F52010, "F2FS"},  {0x3153464A, "JFS"},      {0x52654973, "REISERFS"},
+    {0x3434, "NILFS2"},    {0xCA451A4E, "BCACHEFS"}, {0x6969, "NFS"},
+    {0xFF534D42, "CIFS"},  {0xFE534D42, "SMB2"},     {0x65735546, "FUSE"},
+    {0x9660, "ISO9660"},   {0x15013346, "UDF"},      {0x73717368, "SQUASHFS"},
     {0x858458F6, "RAMFS"},
 };
 
@@ -49,7 +49,8 @@ std::string volumeHostPath(const std::string& path) {
   if (isDriveName(path)) return (path[0] == 'Z' || path[0] == 'z') ? executableHostFolder() : "";
   std::string host = hostPath(path);
   struct stat st;
-  while (!host.empty() && host != "/" && ::stat(host.c_str(), &st) != 0) host = host.substr(0, host.rfind('/'));
+  while (!host.empty() && host != "/" && ::stat(host.c_str(), &st) != 0)
+    host = host.substr(0, host.rfind('/'));
   return host.empty() ? "/" : host;
 }
 
@@ -101,9 +102,9 @@ bool volumeFsName(const std::string& root, std::string& name) {
 }
 
 bool isAcceptedFileSystem(const std::string& upperName) {
-  static const char* const kAccepted[] = {"NTFS",  "EXFAT", "EXT2",     "EXT3",   "EXT4",
-                                          "XFS",   "BTRFS", "TMPFS",    "OVERLAY", "ZFS",
-                                          "F2FS",  "JFS",   "REISERFS", "NILFS2", "BCACHEFS"};
+  static const char* const kAccepted[] = {"NTFS", "EXFAT", "EXT2",     "EXT3",    "EXT4",
+                                          "XFS",  "BTRFS", "TMPFS",    "OVERLAY", "ZFS",
+                                          "F2FS", "JFS",   "REISERFS", "NILFS2",  "BCACHEFS"};
   for (const char* accepted : kAccepted) {
     if (upperName == accepted) return true;
   }

@@ -62,7 +62,8 @@ TEST(FormCreate, FullWorkspaceChecksSetupldrAndEnablesUdFromTheCurrentFolder) {
     auto form = testkit::makeForm(fe, ws);
     form->FormCreate();
     EXPECT_EQ(form->window().checkedItem(), "RadioButton5");
-    for (const char* on : {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton5", "RadioButton6"})
+    for (const char* on :
+         {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton5", "RadioButton6"})
       EXPECT_TRUE(form->window().control(on).enabled) << on;
     EXPECT_EQ(form->window().control("RadioButton6").hint, udHint(true));
   }
@@ -79,15 +80,18 @@ TEST(FormCreate, BootFilesGetTheirAttributes) {
   testkit::TempWorkspace ws;
   writeKeyFiles(ws);
   ws.writeAll({"MYCD/AXPE/BOOTFIX.BIN", "MYCD/AXPE/BCD", "MYCD/AXPE/FILE/DIRER.BIN"});
-  ASSERT_TRUE(platform::setAttributes(ws.winPath("MYCD\\AXPE\\BOOTFIX.BIN"), platform::kAttrReadOnly));
+  ASSERT_TRUE(
+      platform::setAttributes(ws.winPath("MYCD\\AXPE\\BOOTFIX.BIN"), platform::kAttrReadOnly));
   CurrentFolder cd(ws.root());
   testkit::RecordingFrontEnd fe;
   auto form = testkit::makeForm(fe, ws);
   form->FormCreate();
   for (const char* name : {"NTD.COM", "BCD", "FILE\\DIRER.BIN"})
-    EXPECT_TRUE(platform::getAttributes(ws.winPath("MYCD\\AXPE\\") + name) & platform::kAttrReadOnly)
+    EXPECT_TRUE(platform::getAttributes(ws.winPath("MYCD\\AXPE\\") + name) &
+                platform::kAttrReadOnly)
         << name;
-  EXPECT_FALSE(platform::getAttributes(ws.winPath("MYCD\\AXPE\\BOOTFIX.BIN")) & platform::kAttrReadOnly);
+  EXPECT_FALSE(platform::getAttributes(ws.winPath("MYCD\\AXPE\\BOOTFIX.BIN")) &
+               platform::kAttrReadOnly);
 }
 
 struct FailureCase {
@@ -99,12 +103,18 @@ struct FailureCase {
 
 TEST(FormCreate, EachFailedCheckShowsItsMessageAndCloses) {
   const FailureCase cases[] = {
-      {"blank in the program path", {"dir with blank/MYCD/AXPE/NTD.COM", "dir with blank/MYCD/AXPE/MORVANT.EXE"},
-       "dir with blank/", kPathFailedMessage},
-      {"PELOAD without the NT6 script", {"MYCD/AXPE/NTD.COM", "MYCD/AXPE/MORVANT.EXE", "MYCD/AXPE/NT6X/PELOAD"},
-       "", kCoreFilesMessage},
+      {"blank in the program path",
+       {"dir with blank/MYCD/AXPE/NTD.COM", "dir with blank/MYCD/AXPE/MORVANT.EXE"},
+       "dir with blank/",
+       kPathFailedMessage},
+      {"PELOAD without the NT6 script",
+       {"MYCD/AXPE/NTD.COM", "MYCD/AXPE/MORVANT.EXE", "MYCD/AXPE/NT6X/PELOAD"},
+       "",
+       kCoreFilesMessage},
       {"NTD.COM missing", {"MYCD/AXPE/MORVANT.EXE"}, "", kCoreFilesMessage},
-      {"MORVANT.EXE missing", {"MYCD/AXPE/NTD.COM", "MYCD/AXPE/BOOTMGR", "MYCD/AXPE/BCD"}, "",
+      {"MORVANT.EXE missing",
+       {"MYCD/AXPE/NTD.COM", "MYCD/AXPE/BOOTMGR", "MYCD/AXPE/BCD"},
+       "",
        kKeyFilesMissingMessage},
   };
   for (const FailureCase& c : cases) {
@@ -113,7 +123,8 @@ TEST(FormCreate, EachFailedCheckShowsItsMessageAndCloses) {
     ws.writeAll(c.files);
     CurrentFolder cd(ws.root());
     testkit::RecordingFrontEnd fe;
-    auto form = testkit::makeForm(fe, ws, testkit::emptyToolStore(), std::string(c.exeFolder) + "keldan");
+    auto form =
+        testkit::makeForm(fe, ws, testkit::emptyToolStore(), std::string(c.exeFolder) + "keldan");
     EXPECT_EQ(testkit::exitCodeOfClose([&] { form->FormCreate(); }), 1);
     ASSERT_GE(fe.events.size(), 2u);
     EXPECT_EQ(fe.events[0].kind, Recorded::Kind::Message);
@@ -148,9 +159,8 @@ TEST(MainForm, FailedUnpackIsReportedAndCloses) {
   testkit::RecordingFrontEnd fe;
   auto form = testkit::makeForm(fe, ws);
   form->FormCreate();
-  EXPECT_EQ(testkit::exitCodeOfClose([&] {
-              form->unpackOrFail("MAGEX60", ws.winPath("QIMPETEMP\\imagex.exe"));
-            }),
+  EXPECT_EQ(testkit::exitCodeOfClose(
+                [&] { form->unpackOrFail("MAGEX60", ws.winPath("QIMPETEMP\\imagex.exe")); }),
             1);
   EXPECT_EQ(fe.kinds(), (std::vector<std::string>{"error", "process", "closed"}));
   EXPECT_NE(fe.events[0].text.find("MAGEX60"), std::string::npos);

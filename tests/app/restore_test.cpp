@@ -47,7 +47,8 @@ TEST(Restore, MultiCoreUndoPutsBackupsAndFilesBack) {
   EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "original setupldr");
   EXPECT_EQ(ws.read("03PEMUC/PXE_WIM.BIN"), "multi-core pxe");
   EXPECT_EQ(ws.read("03PEMUC/SETUPLDR.BIN"), "multi-core setupldr");
-  for (const char* name : kMultiCoreFiles) EXPECT_TRUE(ws.isFile(std::string("03PEMUC/") + name)) << name;
+  for (const char* name : kMultiCoreFiles)
+    EXPECT_TRUE(ws.isFile(std::string("03PEMUC/") + name)) << name;
   EXPECT_EQ(strandedBackups(ws.winPath()), Strings{});
 }
 
@@ -62,7 +63,8 @@ TEST(Restore, ChainStopsAtItsFirstFailedMoveAndKeepsTheScratchFolder) {
   EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "multi-core setupldr");  // the chain stopped
   EXPECT_EQ(ws.read("QIMPETEMP/PXE_WIMone"), "original pxe");
   EXPECT_EQ(ws.read("QIMPETEMP/SETUPLDRone"), "original setupldr");
-  for (const char* name : kMultiCoreFiles) EXPECT_TRUE(ws.isFile(std::string("03PEMUC/") + name)) << name;
+  for (const char* name : kMultiCoreFiles)
+    EXPECT_TRUE(ws.isFile(std::string("03PEMUC/") + name)) << name;
   // The backups are the only copies of the workspace's own files: the folder stays.
   EXPECT_FALSE(result.scratchRemoved);
   EXPECT_EQ(result.kept, (Strings{"PXE_WIMone", "SETUPLDRone"}));
@@ -72,7 +74,7 @@ TEST(Restore, ChainStopsAtItsFirstFailedMoveAndKeepsTheScratchFolder) {
 TEST(Restore, ParkedTreesGoBackBeforeBootmgrReturnsToAxpe) {
   testkit::TempWorkspace ws;
   ws.mkdir("NT6XCORE");
-  ws.write("QIMPETEMP/MYCD/BOOTMGR", "parked bootmgr");           // back to MYCD, then into AXPE
+  ws.write("QIMPETEMP/MYCD/BOOTMGR", "parked bootmgr");  // back to MYCD, then into AXPE
   ws.write("QIMPETEMP/MYCD/AXPE/IMGS/56M.DAT", "56m");
   ws.write("QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/drivers/net.sys", "net");
   ws.write("QIMPETEMP/03PECORE/WXPE/X.INF", "x");
@@ -89,7 +91,10 @@ TEST(Restore, ParkedTreesGoBackBeforeBootmgrReturnsToAxpe) {
 
 TEST(Restore, ParkedStartupScriptsReplaceTheGeneratedOnes) {
   testkit::TempWorkspace ws;
-  const struct { const char* parked; const char* home; } scripts[] = {
+  const struct {
+    const char* parked;
+    const char* home;
+  } scripts[] = {
       {"QIMPETEMP/N_TV03pe.INI", "03PECORE/WXPE/SYSTEM32/PECMD.INI"},
       {"QIMPETEMP/NTV03pe.INI", "03PECORE/SYSTEM32/PECMD.INI"},
       {"QIMPETEMP/PECMD.INI", "NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"},

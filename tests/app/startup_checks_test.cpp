@@ -7,7 +7,10 @@ namespace keldan {
 namespace {
 
 TEST(StartupChecks, PathCheckWantsADriveRoot) {
-  const struct { const char* axpe; bool ok; } cases[] = {
+  const struct {
+    const char* axpe;
+    bool ok;
+  } cases[] = {
       {"D:\\MYCD\\AXPE\\", true},
       {"Z:\\srv\\pekit\\MYCD\\AXPE\\", true},
       {"MYCD\\AXPE\\", false},  // the short form could not be had
@@ -23,16 +26,16 @@ TEST(StartupChecks, PathCheckWantsADriveRoot) {
 
 TEST(StartupChecks, VolumeCheckAcceptsOnlyNtfsAndExfat) {
   const char* fsMessage = "请在NTFS分区或exFAT分区上运行本程序！";
-  const struct { bool queryOk; const char* name; std::string expected; } cases[] = {
-      {true, "NTFS", ""},
-      {true, "EXFAT", ""},
-      {true, "exFAT", ""},
-      {true, "ntfs", ""},
+  const struct {
+    bool queryOk;
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {true, "NTFS", ""},         {true, "EXFAT", ""},
+      {true, "exFAT", ""},        {true, "ntfs", ""},
       {true, "EXT4", ""},  // a native file system of the POSIX host
-      {true, "FAT32", fsMessage},
-      {true, "FAT", fsMessage},
-      {true, "", fsMessage},
-      {false, "", "获取D:\\信息失败!"},
+      {true, "FAT32", fsMessage}, {true, "FAT", fsMessage},
+      {true, "", fsMessage},      {false, "", "获取D:\\信息失败!"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(volumeCheckMessage("D:\\", c.queryOk, c.name), c.expected) << c.name;
@@ -55,11 +58,13 @@ TEST(StartupChecks, MessageTextsAreExact) {
 }
 
 TEST(StartupChecks, HintTexts) {
-  EXPECT_STREQ(kIsoHint, "创建大于4GB的ISO时，一定要让AXPE\\下PE启动文件在ISO内\r\r部的LBA值小于那些"
-                         "大体积文件(例如大于200MB)LBA值。");
+  EXPECT_STREQ(kIsoHint,
+               "创建大于4GB的ISO时，一定要让AXPE\\下PE启动文件在ISO内\r\r部的LBA值小于那些"
+               "大体积文件(例如大于200MB)LBA值。");
   EXPECT_STREQ(kButton1Hint, "尽量不要直接编辑本程序所创建的\rISO文件，宜用本程序重新生成ISO。");
-  EXPECT_STREQ(kDiskHint, "USB移动盘包括U盘、USB移动硬盘。\r\r如果是本地硬盘，要求已安装有Windows；\r"
-                          "如果是移动硬盘，要求有激活的主分区。");
+  EXPECT_STREQ(kDiskHint,
+               "USB移动盘包括U盘、USB移动硬盘。\r\r如果是本地硬盘，要求已安装有Windows；\r"
+               "如果是移动硬盘，要求有激活的主分区。");
   EXPECT_EQ(udHint(true), "这将获得极佳BIOS启动兼容\r性，但会丧失UEFI启动支持！");
   EXPECT_EQ(udHint(false), "这将获得极佳BIOS启动兼容性。");
 }
@@ -79,26 +84,24 @@ StartupFacts facts(const std::string& letters) {
 
 TEST(StartupChecks, EnablingRulesTable) {
   // enabled: the items enabled among 1 2 3 5 6; checked: the item left checked.
-  const struct { const char* facts; const char* enabled; const char* checked; } cases[] = {
-      {"MN", "23", "RadioButton2"},
-      {"MNG", "23", "RadioButton2"},  // BOOTMGR without BCD
-      {"MNB", "23", "RadioButton2"},
-      {"MNGB", "123", "RadioButton1"},
-      {"MNS", "235", "RadioButton5"},
-      {"MNGBS", "1235", "RadioButton5"},
+  const struct {
+    const char* facts;
+    const char* enabled;
+    const char* checked;
+  } cases[] = {
+      {"MN", "23", "RadioButton2"},         {"MNG", "23", "RadioButton2"},  // BOOTMGR without BCD
+      {"MNB", "23", "RadioButton2"},        {"MNGB", "123", "RadioButton1"},
+      {"MNS", "235", "RadioButton5"},       {"MNGBS", "1235", "RadioButton5"},
       {"MNGBSI", "123", "RadioButton1"},  // IMGS keeps the SETUPLDR item off
-      {"MNGBSV", "123", "RadioButton1"},
-      {"MNSIV", "23", "RadioButton2"},
+      {"MNGBSV", "123", "RadioButton1"},    {"MNSIV", "23", "RadioButton2"},
       {"MNGBSVLD", "123", "RadioButton1"},  // no OVN_UD.exe: the UD item stays off
       {"MNO", "236", "RadioButton2"},       // no menu files at all
       {"MNOVL", "23", "RadioButton2"},      // only MENU.LST
       {"MNOVD", "23", "RadioButton2"},      // only DIGSELECT.LST4UD
       {"MNOVLD", "236", "RadioButton2"},    // both, no NT6 core folder
       {"MNOVLDC", "23", "RadioButton2"},    // both, NT6 core without script or PELOAD
-      {"MNOVLDCP", "23", "RadioButton2"},
-      {"MNOVLDCX", "23", "RadioButton2"},
-      {"MNOVLDCPX", "236", "RadioButton2"},
-      {"MNOLDPX", "236", "RadioButton2"},
+      {"MNOVLDCP", "23", "RadioButton2"},   {"MNOVLDCX", "23", "RadioButton2"},
+      {"MNOVLDCPX", "236", "RadioButton2"}, {"MNOLDPX", "236", "RadioButton2"},
       {"MNGBSO", "12356", "RadioButton5"},
   };
   for (const auto& c : cases) {
@@ -137,7 +140,9 @@ TEST(StartupChecks, EveryCombinationFollowsThePriorityOfTheRules) {
     const StartupItems out = decideStartupItems(in);
     const bool setupldrRule = !in.imgsFolder && !in.vbeFolder && in.setupldrBin;
     const bool bootmgrRule = in.bootmgr && in.bcd;
-    const char* expected = setupldrRule ? "RadioButton5" : bootmgrRule ? "RadioButton1" : "RadioButton2";
+    const char* expected = setupldrRule  ? "RadioButton5"
+                           : bootmgrRule ? "RadioButton1"
+                                         : "RadioButton2";
     ASSERT_EQ(out.checked, expected) << f;
     ASSERT_TRUE(out.rb2 && out.rb3) << f;
     ASSERT_EQ(out.rb5, setupldrRule) << f;

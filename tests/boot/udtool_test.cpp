@@ -26,14 +26,19 @@ std::string loaderIni(const std::string& drive, const std::string& file) {
 }
 
 TEST(UdLoadIni, ReadsDriveAndFile) {
-  struct Case { std::string text; char drive; std::string file; };
+  struct Case {
+    std::string text;
+    char drive;
+    std::string file;
+  };
   const Case cases[] = {
       {loaderIni("W", "Qim_PE.ISO"), 'W', "Qim_PE.ISO"},
       {loaderIni("X", "NT6XOUT.ISO"), 'X', "NT6XOUT.ISO"},
       // LF lines, lower-case names, blanks and a drive written with colon
       {"[base]\n driver = x: \n[FILELIST]\n0 = /nt6xout.iso@0@E\n", 'X', "nt6xout.iso"},
       // entry 0 of [TXT] does not count as a file
-      {"[TXT]\r\n0=/WRONG.ISO@0@E\r\n[Base]\r\nDriver=W\r\n[Filelist]\r\n0=/RIGHT.ISO@0@E\r\n", 'W', "RIGHT.ISO"},
+      {"[TXT]\r\n0=/WRONG.ISO@0@E\r\n[Base]\r\nDriver=W\r\n[Filelist]\r\n0=/RIGHT.ISO@0@E\r\n", 'W',
+       "RIGHT.ISO"},
   };
   for (const Case& c : cases) {
     UdLoadRequest r;
@@ -47,13 +52,13 @@ TEST(UdLoadIni, ReadsDriveAndFile) {
 TEST(UdLoadIni, RefusesIncompleteFiles) {
   const std::string cases[] = {
       "",
-      "[Filelist]\r\n0=/A.ISO@0@E\r\n",                  // no Driver=
-      "[Base]\r\nDriver=X\r\n",                            // no entry 0
+      "[Filelist]\r\n0=/A.ISO@0@E\r\n",  // no Driver=
+      "[Base]\r\nDriver=X\r\n",          // no entry 0
       "[Base]\r\nDriver=XY\r\n[Filelist]\r\n0=/A.ISO@0@E\r\n",
       "[Base]\r\nDriver=1\r\n[Filelist]\r\n0=/A.ISO@0@E\r\n",
       "[Base]\r\nDriver=X\r\n[Filelist]\r\n0=/@0@E\r\n",
       "[Base]\r\nDriver=X\r\n[Filelist]\r\n0=/DIR/A.ISO@0@E\r\n",
-      "Driver=X\r\n[Filelist]\r\n0=/A.ISO@0@E\r\n",       // Driver outside [Base]
+      "Driver=X\r\n[Filelist]\r\n0=/A.ISO@0@E\r\n",  // Driver outside [Base]
   };
   for (const std::string& text : cases) {
     UdLoadRequest r;
@@ -67,8 +72,9 @@ TEST(UdLoadIni, RefusesIncompleteFiles) {
 class UdFetch : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = fs::temp_directory_path() / ("keldan-udtool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                          "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    base_ = fs::temp_directory_path() /
+            ("keldan-udtool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base_);
     for (char d : std::string("CDEX")) addDrive(d);
     access_.drives = [this] {
@@ -95,7 +101,9 @@ class UdFetch : public ::testing::Test {
     if (it == drives_.end()) return base_ / "no-such-drive" / p.substr(3);
     return it->second / p.substr(3);
   }
-  void write(char d, const std::string& name, const std::string& text) { std::ofstream(drives_[d] / name) << text; }
+  void write(char d, const std::string& name, const std::string& text) {
+    std::ofstream(drives_[d] / name) << text;
+  }
   std::string read(char d, const std::string& name) {
     std::ifstream in(drives_[d] / name);
     std::stringstream s;

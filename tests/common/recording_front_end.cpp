@@ -33,8 +33,14 @@ bool RecordingFrontEnd::question(const std::string& caption, const std::string& 
   bool answer = style != kStyleDefaultNo;  // the default button
   while (nextAnswer_ < answers_.size()) {
     char c = answers_[nextAnswer_++];
-    if (c == 'y' || c == 'Y') { answer = true; break; }
-    if (c == 'n' || c == 'N') { answer = false; break; }
+    if (c == 'y' || c == 'Y') {
+      answer = true;
+      break;
+    }
+    if (c == 'n' || c == 'N') {
+      answer = false;
+      break;
+    }
   }
   Recorded r = make(Recorded::Kind::Question, caption, text);
   r.style = style;
@@ -46,7 +52,9 @@ bool RecordingFrontEnd::question(const std::string& caption, const std::string& 
 void RecordingFrontEnd::minimise() { add(make(Recorded::Kind::Minimise)); }
 void RecordingFrontEnd::endLoop() { add(make(Recorded::Kind::End)); }
 void RecordingFrontEnd::closed() { add(make(Recorded::Kind::Closed)); }
-void RecordingFrontEnd::error(const std::string& text) { add(make(Recorded::Kind::Error, "", text)); }
+void RecordingFrontEnd::error(const std::string& text) {
+  add(make(Recorded::Kind::Error, "", text));
+}
 void RecordingFrontEnd::note(const std::string& text) { add(make(Recorded::Kind::Note, "", text)); }
 
 void RecordingFrontEnd::processStarted(const ProcessRecord& record) {
@@ -64,7 +72,7 @@ std::vector<std::string> RecordingFrontEnd::texts(Recorded::Kind kind) const {
 
 std::vector<std::string> RecordingFrontEnd::kinds() const {
   static const char* const names[] = {"message", "question", "note", "error",
-                                      "process", "minimise", "end", "closed"};
+                                      "process", "minimise", "end",  "closed"};
   std::vector<std::string> out;
   for (const Recorded& r : events) out.push_back(names[static_cast<int>(r.kind)]);
   return out;

@@ -15,10 +15,10 @@ namespace keldan::testkit {
 struct Recorded {
   enum class Kind { Message, Question, Note, Error, Process, Minimise, End, Closed };
   Kind kind = Kind::Message;
-  std::string caption;  // message, question
-  std::string text;     // message, question, note, error; the command line for a process
-  unsigned style = 0;   // question
-  bool answer = false;  // question
+  std::string caption;    // message, question
+  std::string text;       // message, question, note, error; the command line for a process
+  unsigned style = 0;     // question
+  bool answer = false;    // question
   ProcessRecord process;  // process
 };
 

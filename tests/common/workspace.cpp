@@ -46,7 +46,8 @@ TempWorkspace::~TempWorkspace() {
   if (keep && *keep == '1') return;
   std::error_code ec;
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(root_, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(root_, ec);
 }
@@ -100,7 +101,9 @@ std::string TempWorkspace::read(const std::string& rel) const {
 }
 
 bool TempWorkspace::exists(const std::string& rel) const { return fs::exists(hostPath(rel)); }
-bool TempWorkspace::isFile(const std::string& rel) const { return fs::is_regular_file(hostPath(rel)); }
+bool TempWorkspace::isFile(const std::string& rel) const {
+  return fs::is_regular_file(hostPath(rel));
+}
 bool TempWorkspace::isDir(const std::string& rel) const { return fs::is_directory(hostPath(rel)); }
 
 void TempWorkspace::remove(const std::string& rel) {

@@ -69,11 +69,11 @@ TEST(Capture03peEndToEnd, RealImagexCapturesAndTheWorkspaceComesBack) {
   const std::string imagex = fileBytes(KELDAN_IMAGEX_PATH);
   ASSERT_FALSE(imagex.empty());
   // Multi-core: yes; the small core is over-trimmed: go on; the layout: external.
-  FormOnWorkspace f(ws,
-                    testkit::toolStoreOf({{"CACLS", core03test::fakeCacls()},
-                                          {"MAGEX60X64", imagex},
-                                          {"MAGEX60", imagex}}),
-                    "yyn");
+  FormOnWorkspace f(
+      ws,
+      testkit::toolStoreOf(
+          {{"CACLS", core03test::fakeCacls()}, {"MAGEX60X64", imagex}, {"MAGEX60", imagex}}),
+      "yyn");
   f.form->window().setChecked("RadioButton1", true);
   f.form->state().UPlusPlain = true;
   f.form->state().CaptureSeconds = 5;
@@ -98,8 +98,7 @@ TEST(Capture03peEndToEnd, RealImagexCapturesAndTheWorkspaceComesBack) {
   EXPECT_EQ(testkit::exitCodeOfClose([&] { f.form->close(); }), 1);
   std::vector<std::string> unexpected;
   for (const auto& d : testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())))
-    if (d.find("QIMPETEMP") == d.npos && d != "added MYCD/AXPE/03PE.WIM")
-      unexpected.push_back(d);
+    if (d.find("QIMPETEMP") == d.npos && d != "added MYCD/AXPE/03PE.WIM") unexpected.push_back(d);
   EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 }
 

@@ -113,8 +113,7 @@ TEST(Capture03pe, ImageThatIsNotAWimIsReportedAfterThePutBacks) {
     core03test::write03peWorkspace(ws);
     FormOnWorkspace f(ws, testkit::toolStoreOf(rows(wimBytes)));
     EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), 1);
-    EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error),
-              std::vector<std::string>{kNoValidWimText});
+    EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error), std::vector<std::string>{kNoValidWimText});
     EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/PECMD.INI"), golden("pecmd_workspace.ini"));
     EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
   }
@@ -250,8 +249,8 @@ TEST(Stage03peLayout, BuiltInAndExternalMoves) {
         EXPECT_TRUE(ws.exists(std::string("QIMPETEMP/MYCD/AXPE/") + rel)) << rel;
         EXPECT_FALSE(ws.exists(std::string("MYCD/AXPE/") + rel)) << rel;
       }
-      for (const char* rel : {"PE_NVS/OUTPART.WIM", "PE_NVS/NWIM/A.WIM", "PE_NVS/OLD.WIM",
-                              "PIC/LOGO.BMP"})
+      for (const char* rel :
+           {"PE_NVS/OUTPART.WIM", "PE_NVS/NWIM/A.WIM", "PE_NVS/OLD.WIM", "PIC/LOGO.BMP"})
         EXPECT_TRUE(ws.exists(std::string("03PECORE/AXPE/") + rel)) << rel;
       EXPECT_FALSE(ws.exists("MYCD/AXPE/PE_NVS"));
     } else {

@@ -15,9 +15,7 @@ std::string golden(const std::string& name) {
 
 ScriptLines goldenLines(const std::string& name) { return splitLines(golden(name)); }
 
-std::string fakeCacls() {
-  return "#!/bin/sh\necho \"$1 Everyone:(OI)(CI)F\"\n";
-}
+std::string fakeCacls() { return "#!/bin/sh\necho \"$1 Everyone:(OI)(CI)F\"\n"; }
 
 std::string fakeImagex(const std::string& wimBytes) {
   std::string script =

@@ -14,7 +14,7 @@ using core03test::FormOnWorkspace;
 using core03test::golden;
 using testkit::Recorded;
 
-const char* const kMultiCoreNames[] = {"HALAPIC.DLL", "HALMACPI.DLL", "HALMPS.DLL",
+const char* const kMultiCoreNames[] = {"HALAPIC.DLL",  "HALMACPI.DLL", "HALMPS.DLL",
                                        "NTKRNLMP.EXE", "PROCESSR.SYS", "PXE_WIM.BIN",
                                        "SETUPLDR.BIN"};
 
@@ -23,8 +23,9 @@ TEST(MultiCoreQuestion, TextWithAndWithoutTheMemoryNote) {
       "。\r\r启用多核CPU支持之后，由于要向核心追加一些文\r件，这会使常规03PE需要更多物理内存才能启动。"
       "\r\r---------------------------------------------------\r\r"
       "        点击“是(Y)”启用多核CPU支持；\r\r点击“否(N)”保持默认状态；";
-  EXPECT_EQ(multiCoreQuestionText(true),
-            "\r\r常规03PE默认在多核CPU或单核CPU计算机上只能\r使用一核，128MB物理内存即可启动" + tail);
+  EXPECT_EQ(
+      multiCoreQuestionText(true),
+      "\r\r常规03PE默认在多核CPU或单核CPU计算机上只能\r使用一核，128MB物理内存即可启动" + tail);
   EXPECT_EQ(multiCoreQuestionText(false),
             "\r\r常规03PE默认在多核CPU或单核CPU计算机上只能\r使用一核" + tail);
 }
@@ -81,13 +82,13 @@ TEST(AddMultiCoreSupport, PresetDecidesWithoutAsking) {
     const char* value;
     bool asks;
     bool enabled;
-  } cases[] = {{" y ", false, true}, {"Y", false, true},  {"n", false, false},
+  } cases[] = {{" y ", false, true}, {"Y", false, true},   {"n", false, false},
                {"no", false, false}, {"NULL", true, true}, {"", true, true}};
   for (const Case& c : cases) {
     testkit::TempWorkspace ws;
     core03test::write03peWorkspace(ws);
-    ws.write("SETTING.INI", std::string("[PRESET]\r\nGeneric 03PE multi-core CPU support=") +
-                                c.value + "\r\n");
+    ws.write("SETTING.INI",
+             std::string("[PRESET]\r\nGeneric 03PE multi-core CPU support=") + c.value + "\r\n");
     FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
     EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), -1);
     EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Question).size(), c.asks ? 1u : 0u) << c.value;

@@ -82,8 +82,7 @@ TEST(Inject03peScripts, BasicVariantMissingSecondScriptSaysSoAndGoesOn) {
   core03test::write03peWorkspace(ws);
   ws.remove(kPass2);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  EXPECT_EQ(testkit::exitCodeOfClose(
-                [&] { inject03peScripts(*f.form, Inject03Variant::Basic); }),
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*f.form, Inject03Variant::Basic); }),
             -1);
   EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Message),
             std::vector<std::string>{f.root + "03PECORE\\SYSTEM32\\PECMD.INI丢失，无法继续"});
@@ -96,12 +95,11 @@ TEST(Inject03peScripts, BrokenFirstScriptClosesBeforeParking) {
   const std::string broken = "REM\r\n" + cp936Line(kReservedFirstMarker) + "\r\n";
   ws.write(kPass1, broken);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  EXPECT_EQ(testkit::exitCodeOfClose(
-                [&] { inject03peScripts(*f.form, Inject03Variant::Loader); }),
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*f.form, Inject03Variant::Loader); }),
             1);
   EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Message),
-            std::vector<std::string>{scriptLayoutMessage(f.root +
-                                                         "03PECORE\\WXPE\\SYSTEM32\\PECMD.INI")});
+            std::vector<std::string>{
+                scriptLayoutMessage(f.root + "03PECORE\\WXPE\\SYSTEM32\\PECMD.INI")});
   EXPECT_EQ(ws.read(kPass1), broken);
 }
 
@@ -165,8 +163,7 @@ TEST(Inject03peScripts, UdToolMissingFromTheStoreFailsWithTheScriptsUntouched) {
   core03test::write03peWorkspace(ws);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
   f.form->window().setChecked("RadioButton6", true);
-  EXPECT_EQ(testkit::exitCodeOfClose(
-                [&] { inject03peScripts(*f.form, Inject03Variant::Basic); }),
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*f.form, Inject03Variant::Basic); }),
             1);
   EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error).size(), 1u);
   EXPECT_EQ(ws.read(kPass1), golden("pecmd_workspace.ini"));

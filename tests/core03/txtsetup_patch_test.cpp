@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "[VERSION]\r\n" + kHeaders +
                     "MPS_UP=HAL.DLL \r\nMPS_MP=HAL.DLL\r\nACPIAPIC_MP=HALAACPI.DLL,2,HAL.DLL\r\n",
                 3},
-        Refusal{"no_mps_mp",
-                "[VERSION]\r\n" + kHeaders +
-                    "MPS_UP=HAL.DLL\r\nACPIAPIC_MP=HALAACPI.DLL,2,HAL.DLL\r\n",
-                4},
+        Refusal{
+            "no_mps_mp",
+            "[VERSION]\r\n" + kHeaders + "MPS_UP=HAL.DLL\r\nACPIAPIC_MP=HALAACPI.DLL,2,HAL.DLL\r\n",
+            4},
         Refusal{"acpi_already_mp",
                 "[VERSION]\r\n" + kHeaders +
                     "MPS_UP=HAL.DLL\r\nMPS_MP=HAL.DLL\r\nACPIAPIC_MP=HALMACPI.DLL,2,HAL.DLL\r\n",
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TxtsetupPatch, FirstOccurrenceOfAHeaderGetsTheLines) {
-  ScriptLines lines = splitLines("; x\r\n[busextenders.load]\r\nA=1\r\n[BUSEXTENDERS.LOAD]\r\n" +
-                                 kHeaders + kHal);
+  ScriptLines lines =
+      splitLines("; x\r\n[busextenders.load]\r\nA=1\r\n[BUSEXTENDERS.LOAD]\r\n" + kHeaders + kHal);
   ASSERT_EQ(patchTxtsetupSif(lines), 0);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[1], "[BUSEXTENDERS.LOAD]");

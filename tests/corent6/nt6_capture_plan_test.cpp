@@ -27,10 +27,11 @@ TEST(Nt6Texts, QuestionForWindows7And8) {
   EXPECT_EQ(nt6ProductPhrase(false), "Windows 7 PE");
   EXPECT_EQ(nt6ProductPhrase(true), "Windows 8 PE");
   EXPECT_EQ(nt6QuestionCaption("Windows 8 PE"), "创建为全内置型Windows 8 PE？");
-  EXPECT_EQ(nt6QuestionText("Windows 7 PE"),
-            "\r\r全内置型PE的可靠性更高！\r\r外置型PE的启动速度略快，但启动过\r\r程中可能有拔插UD的需求！"
-            "\r\r最强烈建议选全内置型Windows 7 PE！\r\r--------------------------------------\r\r"
-            "点击“是(Y)”制作内置型Windows 7 PE；\r\r点击“否(N)”制作外置型Windows 7 PE；");
+  EXPECT_EQ(
+      nt6QuestionText("Windows 7 PE"),
+      "\r\r全内置型PE的可靠性更高！\r\r外置型PE的启动速度略快，但启动过\r\r程中可能有拔插UD的需求！"
+      "\r\r最强烈建议选全内置型Windows 7 PE！\r\r--------------------------------------\r\r"
+      "点击“是(Y)”制作内置型Windows 7 PE；\r\r点击“否(N)”制作外置型Windows 7 PE；");
 }
 
 TEST(Nt6Texts, LayoutFailure) {

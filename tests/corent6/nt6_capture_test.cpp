@@ -145,8 +145,9 @@ TEST(Nt6Capture, AllBuiltInKeepsOnlyBootFilesAndTheNewImageOnTheMedium) {
 }
 
 TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
-  for (const char* imagex : {"#!/bin/sh\nexit 0\n", "#!/bin/sh\necho broken > \"$(printf '%s' \"$3\" | "
-                                                     "sed -e 's/^[A-Za-z]://' -e 's/\\\\/\\//g')\"\n"}) {
+  for (const char* imagex : {"#!/bin/sh\nexit 0\n",
+                             "#!/bin/sh\necho broken > \"$(printf '%s' \"$3\" | "
+                             "sed -e 's/^[A-Za-z]://' -e 's/\\\\/\\//g')\"\n"}) {
     auto rows = fakeToolRows();
     rows["MAGEXX64"] = rows["MAGEX62"] = imagex;
     CaptureRun run({}, "RadioButton6", rows);
@@ -155,8 +156,7 @@ TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
     injectNt6xScript(*run.form);
     const int code = exitCodeOfClose([&] { captureNt6x(*run.form); });
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(run.fe.texts(Recorded::Kind::Error),
-              std::vector<std::string>{nt6NoImageText()});
+    EXPECT_EQ(run.fe.texts(Recorded::Kind::Error), std::vector<std::string>{nt6NoImageText()});
     EXPECT_TRUE(compareSnapshots(treeBefore, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
   }
 }

@@ -92,13 +92,19 @@ TEST(Nt6Choice, AllBuiltInMovesWithoutNetworkPackages) {
   ChoiceRun run({}, "y");
   EXPECT_EQ(run.form->state().ModeNt6x, 6);
   const auto diff = compareSnapshots(run.before, snapshotTree(run.ws.root()));
-  const std::vector<std::string> moved = {
-      "NT6X/OUTPART.INI", "NT6X/PROGS/TOOLS.7Z", "PE_NVS/NWIM/A.WIM", "PE_NVS/PIC/BACK.JPG",
-      "PE_NVS/SWIM/256MB+/EXTEND.WIM", "PE_NVS/SWIM/256MB+/ACRONIS.WIM",
-      "PE_NVS/SWIM/380MB+/ACRONIS.WIM", "PE_NVS/SWIM/256MB+/AIDA64.WIM",
-      "PE_NVS/SWIM/256MB+/BC.WIM", "PE_NVS/SWIM/256MB+/PARTASSIST.WIM",
-      "PE_NVS/SWIM/380MB+/OFFICE2003.WIM", "PE_NVS/SWIM/380MB+/MINIOFFICE.WIM",
-      "PE_NVS/SWIM/380MB+/UNISPIM5.WIM"};
+  const std::vector<std::string> moved = {"NT6X/OUTPART.INI",
+                                          "NT6X/PROGS/TOOLS.7Z",
+                                          "PE_NVS/NWIM/A.WIM",
+                                          "PE_NVS/PIC/BACK.JPG",
+                                          "PE_NVS/SWIM/256MB+/EXTEND.WIM",
+                                          "PE_NVS/SWIM/256MB+/ACRONIS.WIM",
+                                          "PE_NVS/SWIM/380MB+/ACRONIS.WIM",
+                                          "PE_NVS/SWIM/256MB+/AIDA64.WIM",
+                                          "PE_NVS/SWIM/256MB+/BC.WIM",
+                                          "PE_NVS/SWIM/256MB+/PARTASSIST.WIM",
+                                          "PE_NVS/SWIM/380MB+/OFFICE2003.WIM",
+                                          "PE_NVS/SWIM/380MB+/MINIOFFICE.WIM",
+                                          "PE_NVS/SWIM/380MB+/UNISPIM5.WIM"};
   for (const std::string& rel : moved) {
     EXPECT_FALSE(run.ws.exists("MYCD/AXPE/" + rel)) << rel;
     EXPECT_TRUE(run.ws.isFile("NT6XCORE/AXPE/" + rel)) << rel;

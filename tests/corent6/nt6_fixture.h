@@ -13,10 +13,10 @@ std::string goldenBytes(const std::string& name);
 std::string nt6WorkspaceScript();
 
 struct Nt6TreeOptions {
-  bool sysWow64 = false;     // a 64-bit NT6 PE
+  bool sysWow64 = false;       // a 64-bit NT6 PE
   bool configDrivers = false;  // a Windows 8 PE
-  bool instNet = false;      // INST_NET.INI: the network packages go inside too
-  std::string settingIni;    // SETTING.INI contents; none when empty
+  bool instNet = false;        // INST_NET.INI: the network packages go inside too
+  std::string settingIni;      // SETTING.INI contents; none when empty
 };
 
 // NT6XCORE with its script and config\system, MYCD\AXPE\NT6X with the boot files and the

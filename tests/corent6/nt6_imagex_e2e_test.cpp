@@ -121,7 +121,8 @@ TEST(Nt6ImagexE2e, AllBuiltInImageHoldsThePackages) {
   EXPECT_EQ(wim.files.count("/AXPE/PE_NVS/SWIM/380MB+/UNISPIM5.WIM"), 1u);
 
   std::vector<std::string> left;
-  for (const auto& entry : snapshotTree(run.ws.hostPath("MYCD/AXPE/NT6X"))) left.push_back(entry.first);
+  for (const auto& entry : snapshotTree(run.ws.hostPath("MYCD/AXPE/NT6X")))
+    left.push_back(entry.first);
   EXPECT_EQ(left, (std::vector<std::string>{"BOOT.SDI", "NT6X.WIM", "PELOAD"}));
   EXPECT_TRUE(run.ws.isFile("MYCD/AXPE/PE_NVS/SWIM/380MB+/UNISPIM5.WIM"));
   EXPECT_EQ(run.ws.read("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"), nt6WorkspaceScript());

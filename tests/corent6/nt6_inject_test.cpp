@@ -39,12 +39,14 @@ TEST(Nt6Inject, UdExternalPlacesToolAndLoaderInSystemFolder) {
     InjectRun run(options, "RadioButton6", 7);
     injectNt6xScript(*run.form);
 
-    EXPECT_EQ(run.ws.read(kScript), goldenBytes(sysWow64 ? "ud_external_syswow64.ini"
-                                                          : "ud_external_system32.ini"));
+    EXPECT_EQ(run.ws.read(kScript),
+              goldenBytes(sysWow64 ? "ud_external_syswow64.ini" : "ud_external_system32.ini"));
     EXPECT_EQ(run.ws.read(kParked), nt6WorkspaceScript());
     // The token's "\system32\" names the existing SYSTEM32 folder (letter case is ignored).
-    const std::string folder = sysWow64 ? "NT6XCORE/WINDOWS/SYSWOW64/" : "NT6XCORE/WINDOWS/SYSTEM32/";
-    const std::string other = sysWow64 ? "NT6XCORE/WINDOWS/SYSTEM32/" : "NT6XCORE/WINDOWS/SYSWOW64/";
+    const std::string folder =
+        sysWow64 ? "NT6XCORE/WINDOWS/SYSWOW64/" : "NT6XCORE/WINDOWS/SYSTEM32/";
+    const std::string other =
+        sysWow64 ? "NT6XCORE/WINDOWS/SYSTEM32/" : "NT6XCORE/WINDOWS/SYSWOW64/";
     EXPECT_EQ(run.ws.read(folder + "TQ8UDTOOL.EXE"), kFakeUdTool);
     EXPECT_EQ(run.ws.read(folder + "TQ8UDLOAD7.INI"),
               platform::utf8ToCp936("[Readme]\r\n[Base]\r\nDriver=X\r\n[Filelist]\r\n"

@@ -77,7 +77,7 @@ TEST(Nt6Script, NoShelLineLeavesTheWimtoolLineOut) {
 
 struct LayoutCase {
   const char* name;
-  int firstAt;                  // where the block starts after the edit
+  int firstAt;                     // where the block starts after the edit
   std::vector<std::string> block;  // the three lines written there (UTF-8)
   bool ok;
 };
@@ -110,15 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"AtIndex0", 0, standardBlock(), false},
         LayoutCase{"MiddleMissing", 2, {kReservedFirstMarker, "X", kReservedLastMarker}, false},
         LayoutCase{"LastMissing", 2, {kReservedFirstMarker, kNt6MiddleMarker}, false},
-        LayoutCase{"MiddleAndLastSwapped", 2, {kReservedFirstMarker, kReservedLastMarker, kNt6MiddleMarker},
+        LayoutCase{"MiddleAndLastSwapped",
+                   2,
+                   {kReservedFirstMarker, kReservedLastMarker, kNt6MiddleMarker},
                    false},
-        LayoutCase{"MiddleOf2003Pe", 2,
-                   {kReservedFirstMarker,
-                    "////////////  请确保这三句的相对位置是位于DISK语句和SHEL语句之间   ////////////",
-                    kReservedLastMarker},
-                   false},
-        LayoutCase{"OneBlankMore", 2,
-                   {std::string(kReservedFirstMarker) + " ", kNt6MiddleMarker, kReservedLastMarker}, false}),
+        LayoutCase{
+            "MiddleOf2003Pe",
+            2,
+            {kReservedFirstMarker,
+             "////////////  请确保这三句的相对位置是位于DISK语句和SHEL语句之间   ////////////",
+             kReservedLastMarker},
+            false},
+        LayoutCase{"OneBlankMore",
+                   2,
+                   {std::string(kReservedFirstMarker) + " ", kNt6MiddleMarker, kReservedLastMarker},
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Nt6Layout, FirstOccurrenceCounts) {

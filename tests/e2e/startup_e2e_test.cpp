@@ -24,15 +24,17 @@ class StartupE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     ws_ = ws.hostPath("demo");
-    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(ws_) + " >/dev/null"), 0);
+    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(ws_) +
+                    " >/dev/null"),
+              0);
     std::filesystem::copy_file(KELDAN_BINARY, ws_ + "/keldan");
     instance_ = "keldan-e2e-" + std::to_string(std::random_device()());
   }
 
   // Runs keldan in the workspace (or another current folder) with a transcript beside it.
   int run(const std::string& args, const std::string& cwd = "") {
-    return shell("cd " + shellQuoted(cwd.empty() ? ws_ : cwd) + " && KELDAN_INSTANCE=" + instance_ + " " +
-                 shellQuoted(ws_ + "/keldan") + " --headless " + args + " --transcript " +
+    return shell("cd " + shellQuoted(cwd.empty() ? ws_ : cwd) + " && KELDAN_INSTANCE=" + instance_ +
+                 " " + shellQuoted(ws_ + "/keldan") + " --headless " + args + " --transcript " +
                  shellQuoted(ws.hostPath("t.jsonl")) + " 2>/dev/null");
   }
 
@@ -70,7 +72,8 @@ TEST_F(StartupE2E, ExitItemLeavesTheWorkspaceAsItWas) {
   EXPECT_EQ(lastControl(events, "RadioButton6")["enabled"], true);
   EXPECT_EQ(lastControl(events, "RadioButton4")["checked"], false);
   for (const Json& e : events) EXPECT_NE(e["event"], "message") << e.dump();
-  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)), std::vector<std::string>{});
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)),
+            std::vector<std::string>{});
 }
 
 TEST_F(StartupE2E, DisabledTargetIsRefusedWithExitCodeTwo) {
@@ -81,7 +84,8 @@ TEST_F(StartupE2E, DisabledTargetIsRefusedWithExitCodeTwo) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back()["event"], "close");
   EXPECT_EQ(lastControl(events, "RadioButton6"), Json());  // never changed from disabled
-  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)), std::vector<std::string>{});
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)),
+            std::vector<std::string>{});
 }
 
 TEST_F(StartupE2E, FailedStartupCheckClosesWithExitCodeOne) {
@@ -106,8 +110,11 @@ TEST_F(StartupE2E, SecondInstanceIsRefusedAndExitsZero) {
   EXPECT_EQ(run("--target exit"), 0);
   const auto events = transcript();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0], Json::parse(R"({"event":"message","caption":"运行","text":"该程序已经有一个在运行中！"})"));
-  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)), std::vector<std::string>{});
+  EXPECT_EQ(
+      events[0],
+      Json::parse(R"({"event":"message","caption":"运行","text":"该程序已经有一个在运行中！"})"));
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws_)),
+            std::vector<std::string>{});
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ TEST(CaptureWait, CountsWholeSecondsAndAdvancesTheBarOncePerRound) {
   RecordingSink r;
   r.sleepsUntilDone = 30;  // three rounds
   captureWait(r.done, 150, "捕获03PECORE已用时 ", SettlePause::After03pe, r.sink());
-  EXPECT_EQ(r.lines, (std::vector<std::string>{"捕获03PECORE已用时 1 秒", "捕获03PECORE已用时 3 秒",
-                                               "捕获03PECORE已用时 4 秒"}));  // 1.5, 3.0, 4.5 truncated
+  EXPECT_EQ(r.lines,
+            (std::vector<std::string>{"捕获03PECORE已用时 1 秒", "捕获03PECORE已用时 3 秒",
+                                      "捕获03PECORE已用时 4 秒"}));  // 1.5, 3.0, 4.5 truncated
   EXPECT_EQ(r.positions, (std::vector<int>{1, 2, 3, 100}));
   ASSERT_EQ(r.sleeps.size(), 31u);
   EXPECT_EQ(r.sleeps.back(), 100u);  // the 03PE settle pause
@@ -96,8 +97,8 @@ TEST(ImageWait, PumpsThenSleeps450UntilDone) {
   r.position = 96;
   r.sleepsUntilDone = 3;
   imageWait(r.done, r.sink());
-  EXPECT_EQ(r.events, (std::vector<std::string>{"bar 97", "pump", "sleep 450", "pump", "sleep 450", "pump",
-                                                "sleep 450", "bar 100"}));
+  EXPECT_EQ(r.events, (std::vector<std::string>{"bar 97", "pump", "sleep 450", "pump", "sleep 450",
+                                                "pump", "sleep 450", "bar 100"}));
   EXPECT_TRUE(r.lines.empty());
 }
 

@@ -10,8 +10,8 @@ namespace keldan {
 namespace {
 
 TEST(Options, ParsesTheHeadlessCommandLine) {
-  const Options o = parseOptions({"--headless", "--target", "setupldr", "--answers", "y,n,Y",
-                                  "--transcript", "t.jsonl"});
+  const Options o = parseOptions(
+      {"--headless", "--target", "setupldr", "--answers", "y,n,Y", "--transcript", "t.jsonl"});
   EXPECT_TRUE(o.error.empty());
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.target, "setupldr");
@@ -20,18 +20,23 @@ TEST(Options, ParsesTheHeadlessCommandLine) {
 }
 
 TEST(Options, BadUsageIsReported) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--headless", "--target", "floppy"}, {"--headless", "--target"},
-      {"--headless", "--answers", "y,maybe"}, {"--headless", "--answers", "y,,n"},
-      {"--verbose"}};
+  const std::vector<std::vector<std::string>> bad = {{"--headless", "--target", "floppy"},
+                                                     {"--headless", "--target"},
+                                                     {"--headless", "--answers", "y,maybe"},
+                                                     {"--headless", "--answers", "y,,n"},
+                                                     {"--verbose"}};
   for (const auto& args : bad) EXPECT_FALSE(parseOptions(args).error.empty()) << args.back();
   EXPECT_TRUE(parseOptions({"--headless", "--answers", ""}).error.empty());
 }
 
 TEST(Options, TargetsNameTheirItems) {
   const std::pair<const char*, const char*> table[] = {
-      {"bootmgr", "RadioButton1"}, {"grub4dos", "RadioButton2"}, {"setupldr", "RadioButton5"},
-      {"disk", "RadioButton3"},    {"ud", "RadioButton6"},       {"exit", "RadioButton4"},
+      {"bootmgr", "RadioButton1"},
+      {"grub4dos", "RadioButton2"},
+      {"setupldr", "RadioButton5"},
+      {"disk", "RadioButton3"},
+      {"ud", "RadioButton6"},
+      {"exit", "RadioButton4"},
       {"EXIT", ""},
   };
   for (const auto& [word, item] : table) EXPECT_EQ(itemOfTarget(word), item) << word;
@@ -45,11 +50,12 @@ TEST(HeadlessFrontEnd, AnswersFromTheListThenTheDefaultButton) {
   EXPECT_TRUE(fe.question("b", "", 0x2124));   // listed: yes, although No is the default
   EXPECT_FALSE(fe.question("c", "", 0x2124));  // default No
   EXPECT_TRUE(fe.question("d", "", 0x24));     // default Yes
-  EXPECT_EQ(out.str(),
-            "{\"event\":\"question\",\"caption\":\"a\",\"text\":\"\",\"style\":\"0x24\",\"answer\":\"no\"}\n"
-            "{\"event\":\"question\",\"caption\":\"b\",\"text\":\"\",\"style\":\"0x2124\",\"answer\":\"yes\"}\n"
-            "{\"event\":\"question\",\"caption\":\"c\",\"text\":\"\",\"style\":\"0x2124\",\"answer\":\"no\"}\n"
-            "{\"event\":\"question\",\"caption\":\"d\",\"text\":\"\",\"style\":\"0x24\",\"answer\":\"yes\"}\n");
+  EXPECT_EQ(
+      out.str(),
+      "{\"event\":\"question\",\"caption\":\"a\",\"text\":\"\",\"style\":\"0x24\",\"answer\":\"no\"}\n"
+      "{\"event\":\"question\",\"caption\":\"b\",\"text\":\"\",\"style\":\"0x2124\",\"answer\":\"yes\"}\n"
+      "{\"event\":\"question\",\"caption\":\"c\",\"text\":\"\",\"style\":\"0x2124\",\"answer\":\"no\"}\n"
+      "{\"event\":\"question\",\"caption\":\"d\",\"text\":\"\",\"style\":\"0x24\",\"answer\":\"yes\"}\n");
 }
 
 TEST(HeadlessFrontEnd, RecordsWindowChangesInOrder) {

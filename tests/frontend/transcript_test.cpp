@@ -11,11 +11,24 @@ namespace keldan {
 namespace {
 
 TEST(Transcript, EventLinesAreExact) {
-  Control c{"RadioButton5", ControlKind::RadioButton, 40, 91, 180, 25, 2,
-            "制作SETUPLDR引导的ISO", true, true, false, false, "hint"};
+  Control c{"RadioButton5",
+            ControlKind::RadioButton,
+            40,
+            91,
+            180,
+            25,
+            2,
+            "制作SETUPLDR引导的ISO",
+            true,
+            true,
+            false,
+            false,
+            "hint"};
   ProcessRecord waited{"\"Z:\\ws\\QIMPETEMP\\imagex.exe\" /capture", 0, true, 3};
   ProcessRecord detached{"cmd /c RD /S /Q \"Z:\\ws\\QIMPETEMP\"", 0, false, std::nullopt};
-  const struct { std::string line, expected; } cases[] = {
+  const struct {
+    std::string line, expected;
+  } cases[] = {
       {messageEvent("欢迎使用DIRER", "第一行\r\r第二行\n\"引号\"\\"),
        R"({"event":"message","caption":"欢迎使用DIRER","text":"第一行\r\r第二行\n\"引号\"\\"})"},
       {questionEvent("问题", "是否关闭", 0x2124, false),

@@ -25,9 +25,10 @@ dir=$(dirname "$src"); name=$(ls -a "$dir" | grep -ix -- "$(basename "$src")" | 
   return script;
 }
 
-std::string siblingStandIn(const std::string& name, const std::string& logPath, const std::string& root,
-                           const std::string& extra) {
-  return "#!/bin/sh\nroot='" + root + "'\necho \"" + name + " $*\" >> '" + logPath + "'\n" + extra + "\nexit 0\n";
+std::string siblingStandIn(const std::string& name, const std::string& logPath,
+                           const std::string& root, const std::string& extra) {
+  return "#!/bin/sh\nroot='" + root + "'\necho \"" + name + " $*\" >> '" + logPath + "'\n" + extra +
+         "\nexit 0\n";
 }
 
 void writeSetupldrTree(TempWorkspace& ws) {
@@ -45,8 +46,10 @@ void writeUdTree(TempWorkspace& ws, bool instNet) {
   ws.write("MYCD/AXPE/PE_NVS/OUTPART.WIM", "outpart");
   ws.write("MYCD/AXPE/PE_NVS/NWIM/NET.WIM", "nwim");
   ws.write("MYCD/AXPE/PE_NVS/PIC/A.JPG", "pic");
-  for (const char* f : {"MSI.7Z", "OPERA.7Z", "THUNDER.7Z"}) ws.write(std::string("MYCD/AXPE/PE_NVS/") + f, f);
-  for (const char* f : {"256MB+/EXTEND.WIM", "256MB+/BC.WIM", "380MB+/ACRONIS.WIM", "380MB+/OTHER.WIM"})
+  for (const char* f : {"MSI.7Z", "OPERA.7Z", "THUNDER.7Z"})
+    ws.write(std::string("MYCD/AXPE/PE_NVS/") + f, f);
+  for (const char* f :
+       {"256MB+/EXTEND.WIM", "256MB+/BC.WIM", "380MB+/ACRONIS.WIM", "380MB+/OTHER.WIM"})
     ws.write(std::string("MYCD/AXPE/PE_NVS/SWIM/") + f, f);
   ws.write("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI", "script");
   if (instNet) ws.write("NT6XCORE/WINDOWS/SYSTEM32/INST_NET.INI", "net");

@@ -36,15 +36,18 @@ class MediaOutput : public ::testing::Test, public testkit::MediaFixture {
   // MORVANT.EXE logs its words and the scratch folder's files; `extra` is more of its script.
   void sibling(const std::string& extra = "") {
     ws.write("MYCD/AXPE/MORVANT.EXE",
-             testkit::siblingStandIn("MORVANT.EXE", log, ws.root(),
-                                     "(cd \"$root/QIMPETEMP\" && find . -type f | LC_ALL=C sort | tr '\\n' ' ') >> '" +
-                                         log + "'\necho >> '" + log + "'\n" + extra));
+             testkit::siblingStandIn(
+                 "MORVANT.EXE", log, ws.root(),
+                 "(cd \"$root/QIMPETEMP\" && find . -type f | LC_ALL=C sort | tr '\\n' ' ') >> '" +
+                     log + "'\necho >> '" + log + "'\n" + extra));
     chmodX("MYCD/AXPE/MORVANT.EXE");
     ws.write("OVN_UD.exe", testkit::siblingStandIn("OVN_UD.exe", log, ws.root()));
     chmodX("OVN_UD.exe");
   }
 
-  void chmodX(const std::string& rel) { std::system(("chmod +x '" + ws.hostPath(rel) + "'").c_str()); }
+  void chmodX(const std::string& rel) {
+    std::system(("chmod +x '" + ws.hostPath(rel) + "'").c_str());
+  }
 
   int run(unsigned waitSeconds = 600) {
     return testkit::exitCodeOfClose([&] { mediaOutput(form(), MediaOutputTimings{waitSeconds}); });
@@ -72,10 +75,12 @@ TEST_F(MediaOutput, HandOffWordsAndWhatIsPlacedForThem) {
   } cases[] = {
       {"RadioButton3", false, false, "", "", false},
       {"RadioButton2", false, false, " extocdqimpegrub",
-       "./cygwin1.dll ./mkisofs.exe ./mycd/axpe/vbe/BOOTPE ./mycd/axpe/vbe/DIGSELECT.LST4UD ./oscdimg.exe ", false},
+       "./cygwin1.dll ./mkisofs.exe ./mycd/axpe/vbe/BOOTPE ./mycd/axpe/vbe/DIGSELECT.LST4UD ./oscdimg.exe ",
+       false},
       {"RadioButton1", true, false, " extocdqimpe ultraisoudunhide",
        "./b.bif ./mycd/axpe/vbe/BOOTPE ./mycd/axpe/vbe/DIGSELECT.LST4UD ./oscdimg.exe ", false},
-      {"RadioButton1", false, true, " extocdqimpe ultraisoud nt6xnz", "./b.bif ./oscdimg.exe ", true},
+      {"RadioButton1", false, true, " extocdqimpe ultraisoud nt6xnz", "./b.bif ./oscdimg.exe ",
+       true},
   };
   sibling();
   for (const Case& c : cases) {
@@ -94,9 +99,12 @@ TEST_F(MediaOutput, HandOffWordsAndWhatIsPlacedForThem) {
     EXPECT_EQ(run(), -1);
     const std::string command = form().state().AxpeDir + "MORVANT.EXE" + c.words;
     EXPECT_EQ(commands(), std::vector<std::string>{command});
-    EXPECT_EQ(readLog(), std::string("MORVANT.EXE") + (*c.words ? c.words : " ") + "\n" + c.scratchFiles + "\n");
-    EXPECT_EQ(ws.read(std::string("MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UJ时必备/不要删除/Z/Z/Z/ZZZZZZZZ.ZZZ")),
-              c.ujMarker ? std::string(4096, 'Z') : "");
+    EXPECT_EQ(readLog(), std::string("MORVANT.EXE") + (*c.words ? c.words : " ") + "\n" +
+                             c.scratchFiles + "\n");
+    EXPECT_EQ(
+        ws.read(std::string(
+            "MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UJ时必备/不要删除/Z/Z/Z/ZZZZZZZZ.ZZZ")),
+        c.ujMarker ? std::string(4096, 'Z') : "");
     EXPECT_EQ(front.kinds(), (std::vector<std::string>{"minimise", "process", "end"}));
   }
 }
@@ -112,31 +120,39 @@ TEST_F(MediaOutput, UdRunWithExternalNt6MakesBothImagesAndPutsMycdTogether) {
 
   EXPECT_EQ(run(), -1);
   const std::vector<std::string> cmds = commands();
-  ASSERT_EQ(cmds.size(), 7u);  // two images, the marker removal, the hand-off, two removals, the launcher
+  ASSERT_EQ(cmds.size(),
+            7u);  // two images, the marker removal, the hand-off, two removals, the launcher
   const std::string w = form().workRoot();
   EXPECT_EQ(cmds[3], w + "MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud");
   EXPECT_EQ(cmds[4], "cmd /c RD /S /Q \"" + w + "direrNT6Xcd2\"");
   EXPECT_EQ(cmds[5], "cmd /c RD /S /Q \"" + w + "direrNT6Xcd1\"");
   EXPECT_EQ(cmds[6], "OVN_UD.exe Power_DirER.ISO QIM_NT6X.ISO NT6XOUT.ISO");
   EXPECT_EQ(form().state().AxpeDir, "Power_DirER.ISO QIM_NT6X.ISO NT6XOUT.ISO");
-  EXPECT_NE(logWithLines(5).find("OVN_UD.exe Power_DirER.ISO QIM_NT6X.ISO NT6XOUT.ISO\n"), std::string::npos);
-  EXPECT_EQ(ws.read("QIM_NT6X.ISO"), "./AXPE/N6X\n./AXPE/NT6X/BOOT.SDI\n./AXPE/NT6X/NT6X.WIM\n./AXPE/NT6X/PELOAD\n");
+  EXPECT_NE(logWithLines(5).find("OVN_UD.exe Power_DirER.ISO QIM_NT6X.ISO NT6XOUT.ISO\n"),
+            std::string::npos);
+  EXPECT_EQ(ws.read("QIM_NT6X.ISO"),
+            "./AXPE/N6X\n./AXPE/NT6X/BOOT.SDI\n./AXPE/NT6X/NT6X.WIM\n./AXPE/NT6X/PELOAD\n");
   EXPECT_TRUE(ws.isFile("Power_DirER.ISO"));
 
   ASSERT_TRUE(waitGone("direrNT6Xcd1"));
   ASSERT_TRUE(waitGone("direrNT6Xcd2"));
   // MYCD is whole: the lasting changes are the UD marker, the deleted NT6X.WIM and the images.
-  std::vector<std::string> changes = testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
-  std::vector<std::string> expected = {"added MYCD/AXPE/ZZZZZZZZ_DIRER",
-                                       "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间",
-                                       "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备",
-                                       "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除",
-                                       "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z",
-                                       "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z/Z",
-                                       "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z/Z/Z",
-                                       "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z/Z/Z/ZZZZZZZZ.ZZZ",
-                                       "added NT6XOUT.ISO", "added Power_DirER.ISO", "added QIM_NT6X.ISO",
-                                       "missing MYCD/AXPE/NT6X/NT6X.WIM", "missing QIMPETEMP"};
+  std::vector<std::string> changes =
+      testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
+  std::vector<std::string> expected = {
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER",
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间",
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备",
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除",
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z",
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z/Z",
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z/Z/Z",
+      "added MYCD/AXPE/ZZZZZZZZ_DIRER/我只占4KB空间/安装为UD时必备/不要删除/Z/Z/Z/ZZZZZZZZ.ZZZ",
+      "added NT6XOUT.ISO",
+      "added Power_DirER.ISO",
+      "added QIM_NT6X.ISO",
+      "missing MYCD/AXPE/NT6X/NT6X.WIM",
+      "missing QIMPETEMP"};
   std::sort(changes.begin(), changes.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(changes, expected);
@@ -156,7 +172,8 @@ TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
   EXPECT_EQ(commands().back(), "OVN_UD.exe Mini_DIRER.ISO QIM_NT6X.ISO");
   // The rest of the NT6X folder was parked while the sibling program ran.
   std::string log = logWithLines(4);
-  std::transform(log.begin(), log.end(), log.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  std::transform(log.begin(), log.end(), log.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
   EXPECT_NE(log.find("./mycd/axpe/nt6x/outpart.ini"), std::string::npos) << log;
   ASSERT_TRUE(waitGone("direrNT6Xcd1"));
   for (const char* f : {"N6X", "NT6X/BOOT.SDI", "NT6X/PELOAD", "NT6X/OUTPART.INI"})
@@ -167,7 +184,8 @@ TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
 TEST_F(MediaOutput, FailedNt6xImageIsReportedWithTheTreeWhole) {
   testkit::writeUdTree(ws, false);
   sibling();
-  setTools({{"cdimage", testkit::fakeOscdimg(log, 1)}, {"cdimagex64", testkit::fakeOscdimg(log, 1)},
+  setTools({{"cdimage", testkit::fakeOscdimg(log, 1)},
+            {"cdimagex64", testkit::fakeOscdimg(log, 1)},
             {"nt6uj", std::string(4096, 'Z')}});
   form().window().setChecked("RadioButton6", true);
   form().state().UdReady = true;

@@ -28,34 +28,40 @@ TEST(IsoStamp, TwoDigitFieldsAndAPlainYear) {
 TEST(SetupldrText, CommandLinesInBothForms) {
   const std::string t = R"(Z:\ws\QIMPETEMP\)";
   EXPECT_EQ(setupldrLabel(), "Mini DirER");
-  EXPECT_EQ(setupldrCommandLine(t, "11/05/2026,04:07:09", false),
-            R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"Mini DirER" -h -m -o -d -t11/05/2026,04:07:09 -g -c -n )"
-            R"(-bZ:\ws\QIMPETEMP\b.bif Z:\ws\QIMPETEMP\..\mycd Mini_DirER.ISO)");
-  EXPECT_EQ(setupldrCommandLine(t, "11/05/2026,04:07:09", true),
-            R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"Mini DirER" -h -m -o -d -t11/05/2026,04:07:09 -g -c -n )"
-            R"(-bootdata:2#p00,e,bZ:\ws\QIMPETEMP\b.bif#pEF,e,bZ:\ws\QIMPETEMP\..\8PE_EFI\EFIB )"
-            R"(Z:\ws\QIMPETEMP\..\mycd Mini_DirER.ISO)");
+  EXPECT_EQ(
+      setupldrCommandLine(t, "11/05/2026,04:07:09", false),
+      R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"Mini DirER" -h -m -o -d -t11/05/2026,04:07:09 -g -c -n )"
+      R"(-bZ:\ws\QIMPETEMP\b.bif Z:\ws\QIMPETEMP\..\mycd Mini_DirER.ISO)");
+  EXPECT_EQ(
+      setupldrCommandLine(t, "11/05/2026,04:07:09", true),
+      R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"Mini DirER" -h -m -o -d -t11/05/2026,04:07:09 -g -c -n )"
+      R"(-bootdata:2#p00,e,bZ:\ws\QIMPETEMP\b.bif#pEF,e,bZ:\ws\QIMPETEMP\..\8PE_EFI\EFIB )"
+      R"(Z:\ws\QIMPETEMP\..\mycd Mini_DirER.ISO)");
 }
 
 TEST(SetupldrText, Messages) {
   EXPECT_EQ(setupldrBusyMessage(R"(Z:\ws\QIMPETEMP\..\Mini_DirER.iso)"),
             "\r\n\r\nZ:\\ws\\QIMPETEMP\\..\\Mini_DirER.iso或其备份文件正被使用中！\r\n\r\n"
             "请停止使用后再尝试运行本程序。\r\n\r\n");
-  EXPECT_EQ(setupldrMissingLoaderMessage("Z:\\my pe kit\\"), "未发现 Z:\\my pe kit\\MYCD\\AXPE\\GRLDR！");
+  EXPECT_EQ(setupldrMissingLoaderMessage("Z:\\my pe kit\\"),
+            "未发现 Z:\\my pe kit\\MYCD\\AXPE\\GRLDR！");
 }
 
 TEST(Nt6xText, CommandLinesWithTheDoubledOption) {
   const std::string t = R"(Z:\ws\QIMPETEMP\)";
-  EXPECT_EQ(nt6xFirstImageCommand(t, "01/02/2026,03:04:05"),
-            R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"QIM_NT6X" -h -n -m -o -d -t01/02/2026,03:04:05 -g -c -o )"
-            R"("Z:\ws\QIMPETEMP\..\direrNT6Xcd1" "QIM_NT6X.ISO")");
-  EXPECT_EQ(nt6xSecondImageCommand(t, "01/02/2026,03:04:05"),
-            R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"QIM_NT6X" -h -n -m -o -d -t01/02/2026,03:04:05 -g -c -o )"
-            R"("Z:\ws\QIMPETEMP\..\direrNT6Xcd2" NT6XOUT.ISO)");
+  EXPECT_EQ(
+      nt6xFirstImageCommand(t, "01/02/2026,03:04:05"),
+      R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"QIM_NT6X" -h -n -m -o -d -t01/02/2026,03:04:05 -g -c -o )"
+      R"("Z:\ws\QIMPETEMP\..\direrNT6Xcd1" "QIM_NT6X.ISO")");
+  EXPECT_EQ(
+      nt6xSecondImageCommand(t, "01/02/2026,03:04:05"),
+      R"("Z:\ws\QIMPETEMP\oscdimg.exe" -l"QIM_NT6X" -h -n -m -o -d -t01/02/2026,03:04:05 -g -c -o )"
+      R"("Z:\ws\QIMPETEMP\..\direrNT6Xcd2" NT6XOUT.ISO)");
   EXPECT_EQ(nt6xMarkerRemovalCommand(t),
             R"(cmd /c RD /S /Q "Z:\ws\QIMPETEMP\..\direrNT6Xcd2\AXPE\ZZZZZZZZ_QIMPEUD")");
-  EXPECT_EQ(nt6xMarkerFolder(t), "Z:\\ws\\QIMPETEMP\\..\\direrNT6Xcd2\\AXPE\\ZZZZZZZZ_QIMPEUD\\"
-                                 "我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\");
+  EXPECT_EQ(nt6xMarkerFolder(t),
+            "Z:\\ws\\QIMPETEMP\\..\\direrNT6Xcd2\\AXPE\\ZZZZZZZZ_QIMPEUD\\"
+            "我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\");
 }
 
 TEST(HandoffPlan, WordsToolsAndMarkersForEveryItemAndFlag) {
@@ -74,23 +80,69 @@ TEST(HandoffPlan, WordsToolsAndMarkersForEveryItemAndFlag) {
       {"disk", {"RadioButton3"}, true, "", {}, false, false},
       {"setupldr", {"RadioButton5"}, false, "", {}, false, false},
       {"bootmgr", {"RadioButton1"}, true, " extocdqimpe", {oscdimg32, bbif}, false, false},
-      {"bootmgr 64-bit, oscdimg there", {"RadioButton1", false, false, false, 0, true, true}, true,
-       " extocdqimpe", {bbif}, false, false},
-      {"bootmgr 64-bit", {"RadioButton1", false, false, false, 0, false, true}, true, " extocdqimpe",
-       {oscdimg64, bbif}, false, false},
-      {"grub4dos", {"RadioButton2"}, true, " extocdqimpegrub", {oscdimg32, mkisofs, cygwin}, false, false},
-      {"grub4dos U+ plain", {"RadioButton2", false, true}, true, " extocdqimpegrub ultraisoudunhide",
-       {oscdimg32, mkisofs, cygwin}, false, false},
-      {"bootmgr U+ plain", {"RadioButton1", false, true}, true, " extocdqimpe ultraisoudunhide",
-       {oscdimg32, bbif}, false, false},
-      {"bootmgr U+ hidden, no NT6", {"RadioButton1", false, false, true, 0}, true,
-       " extocdqimpe ultraisoud nt6xnz", {oscdimg32, ujbif}, true, false},
-      {"bootmgr U+ hidden, external NT6", {"RadioButton1", false, false, true, 7}, true,
-       " extocdqimpe ultraisoud nt6xwz", {oscdimg32, ujbif}, true, false},
-      {"grub4dos U+ hidden, built-in NT6", {"RadioButton2", false, false, true, 6}, true,
-       " extocdqimpegrub ultraisoud nt6xnz", {oscdimg32, mkisofs, cygwin}, true, false},
-      {"ud", {"RadioButton6", true, false, false, 7}, true, " extocdqimpe fbtoolud",
-       {oscdimg32, mkisofs, cygwin}, false, true},
+      {"bootmgr 64-bit, oscdimg there",
+       {"RadioButton1", false, false, false, 0, true, true},
+       true,
+       " extocdqimpe",
+       {bbif},
+       false,
+       false},
+      {"bootmgr 64-bit",
+       {"RadioButton1", false, false, false, 0, false, true},
+       true,
+       " extocdqimpe",
+       {oscdimg64, bbif},
+       false,
+       false},
+      {"grub4dos",
+       {"RadioButton2"},
+       true,
+       " extocdqimpegrub",
+       {oscdimg32, mkisofs, cygwin},
+       false,
+       false},
+      {"grub4dos U+ plain",
+       {"RadioButton2", false, true},
+       true,
+       " extocdqimpegrub ultraisoudunhide",
+       {oscdimg32, mkisofs, cygwin},
+       false,
+       false},
+      {"bootmgr U+ plain",
+       {"RadioButton1", false, true},
+       true,
+       " extocdqimpe ultraisoudunhide",
+       {oscdimg32, bbif},
+       false,
+       false},
+      {"bootmgr U+ hidden, no NT6",
+       {"RadioButton1", false, false, true, 0},
+       true,
+       " extocdqimpe ultraisoud nt6xnz",
+       {oscdimg32, ujbif},
+       true,
+       false},
+      {"bootmgr U+ hidden, external NT6",
+       {"RadioButton1", false, false, true, 7},
+       true,
+       " extocdqimpe ultraisoud nt6xwz",
+       {oscdimg32, ujbif},
+       true,
+       false},
+      {"grub4dos U+ hidden, built-in NT6",
+       {"RadioButton2", false, false, true, 6},
+       true,
+       " extocdqimpegrub ultraisoud nt6xnz",
+       {oscdimg32, mkisofs, cygwin},
+       true,
+       false},
+      {"ud",
+       {"RadioButton6", true, false, false, 7},
+       true,
+       " extocdqimpe fbtoolud",
+       {oscdimg32, mkisofs, cygwin},
+       false,
+       true},
       {"ud not ready", {"RadioButton6", false}, false, "", {}, false, false},
   };
   for (const Case& c : cases) {
@@ -102,10 +154,12 @@ TEST(HandoffPlan, WordsToolsAndMarkersForEveryItemAndFlag) {
     EXPECT_EQ(plan.ujMarker, c.uj);
     EXPECT_EQ(plan.udMarker, c.ud);
   }
-  EXPECT_EQ(ujMarkerFolder("Z:\\w\\"),
-            "Z:\\w\\MYCD\\AXPE\\ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UJ时必备\\不要删除\\Z\\Z\\Z\\");
-  EXPECT_EQ(udMarkerFolder("Z:\\w\\"),
-            "Z:\\w\\MYCD\\AXPE\\ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\");
+  EXPECT_EQ(
+      ujMarkerFolder("Z:\\w\\"),
+      "Z:\\w\\MYCD\\AXPE\\ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UJ时必备\\不要删除\\Z\\Z\\Z\\");
+  EXPECT_EQ(
+      udMarkerFolder("Z:\\w\\"),
+      "Z:\\w\\MYCD\\AXPE\\ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\");
 }
 
 TEST(LauncherPlan, RenamesAndTheListOfNames) {
@@ -115,7 +169,9 @@ TEST(LauncherPlan, RenamesAndTheListOfNames) {
   } cases[] = {
       {{true, true, true, true, true}, "", "", "Mini_DIRER.ISO QIM_NT6X.ISO NT6XOUT.ISO"},
       {{false, true, true, false, false}, "Max_DirER+DOS.ISO", "Max_DirER.ISO", "Max_DirER.ISO"},
-      {{false, false, true, true, false}, "Mini_DirER+DOS.ISO", "Power_DirER.ISO",
+      {{false, false, true, true, false},
+       "Mini_DirER+DOS.ISO",
+       "Power_DirER.ISO",
        "Power_DirER.ISO QIM_NT6X.ISO"},
       {{false, false, false, false, false}, "", "", "Mini_DIRER.ISO"},
       {{true, false, false, false, true}, "", "", "Mini_DIRER.ISO"},  // NT6XOUT alone is not passed

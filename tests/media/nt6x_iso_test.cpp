@@ -33,7 +33,8 @@ class Nt6xIso : public ::testing::Test, public testkit::MediaFixture {
   }
 };
 
-const char* const kBootItems = "./AXPE/N6X\n./AXPE/NT6X/BOOT.SDI\n./AXPE/NT6X/NT6X.WIM\n./AXPE/NT6X/PELOAD\n";
+const char* const kBootItems =
+    "./AXPE/N6X\n./AXPE/NT6X/BOOT.SDI\n./AXPE/NT6X/NT6X.WIM\n./AXPE/NT6X/PELOAD\n";
 
 TEST_F(Nt6xIso, OneImageHoldsTheBootItemsAndTheRestStaysInMycd) {
   testkit::writeUdTree(ws, false);
@@ -62,8 +63,8 @@ TEST_F(Nt6xIso, TwoImagesSplitBootItemsFromTheRestWithOneStamp) {
     SCOPED_TRACE(std::string("INST_NET ") + (c.instNet ? "yes" : "no") + ", leftover " +
                  (c.leftoverSecondTree ? "yes" : "no"));
     testkit::TempWorkspace& w = ws;
-    for (const char* rel : {"MYCD", "NT6XCORE", "QIMPETEMP", "direrNT6Xcd1", "direrNT6Xcd2", "QIM_NT6X.ISO",
-                            "NT6XOUT.ISO"})
+    for (const char* rel : {"MYCD", "NT6XCORE", "QIMPETEMP", "direrNT6Xcd1", "direrNT6Xcd2",
+                            "QIM_NT6X.ISO", "NT6XOUT.ISO"})
       if (w.exists(rel)) w.remove(rel);
     front.events.clear();
     testkit::writeUdTree(ws, c.instNet);
@@ -71,15 +72,17 @@ TEST_F(Nt6xIso, TwoImagesSplitBootItemsFromTheRestWithOneStamp) {
 
     EXPECT_EQ(runWorker(7), "");
     EXPECT_EQ(ws.read("QIM_NT6X.ISO"), kBootItems);
-    const std::string packages = c.instNet ? "./AXPE/PE_NVS/MSI.7Z\n./AXPE/PE_NVS/NWIM/NET.WIM\n"
-                                             "./AXPE/PE_NVS/OPERA.7Z\n./AXPE/PE_NVS/PIC/A.JPG\n"
-                                           : "./AXPE/PE_NVS/NWIM/NET.WIM\n./AXPE/PE_NVS/PIC/A.JPG\n";
-    EXPECT_EQ(ws.read("NT6XOUT.ISO"),
-              "./AXPE/NT6X/OUTPART.INI\n" + packages +
-                  "./AXPE/PE_NVS/SWIM/256MB+/BC.WIM\n./AXPE/PE_NVS/SWIM/256MB+/EXTEND.WIM\n"
-                  "./AXPE/PE_NVS/SWIM/380MB+/ACRONIS.WIM\n" +
-                  (c.instNet ? "./AXPE/PE_NVS/THUNDER.7Z\n" : "") +
-                  "./AXPE/ZZZZZZZZ_QIMPEUD/我只占4KB空间/安装为UD时必备/不要删除/Z/Z/Z/ZZZZZZZZ.ZZZ\n");
+    const std::string packages = c.instNet
+                                     ? "./AXPE/PE_NVS/MSI.7Z\n./AXPE/PE_NVS/NWIM/NET.WIM\n"
+                                       "./AXPE/PE_NVS/OPERA.7Z\n./AXPE/PE_NVS/PIC/A.JPG\n"
+                                     : "./AXPE/PE_NVS/NWIM/NET.WIM\n./AXPE/PE_NVS/PIC/A.JPG\n";
+    EXPECT_EQ(
+        ws.read("NT6XOUT.ISO"),
+        "./AXPE/NT6X/OUTPART.INI\n" + packages +
+            "./AXPE/PE_NVS/SWIM/256MB+/BC.WIM\n./AXPE/PE_NVS/SWIM/256MB+/EXTEND.WIM\n"
+            "./AXPE/PE_NVS/SWIM/380MB+/ACRONIS.WIM\n" +
+            (c.instNet ? "./AXPE/PE_NVS/THUNDER.7Z\n" : "") +
+            "./AXPE/ZZZZZZZZ_QIMPEUD/我只占4KB空间/安装为UD时必备/不要删除/Z/Z/Z/ZZZZZZZZ.ZZZ\n");
 
     const std::vector<std::string> cmds = commands();
     ASSERT_EQ(cmds.size(), 3u);
@@ -91,8 +94,9 @@ TEST_F(Nt6xIso, TwoImagesSplitBootItemsFromTheRestWithOneStamp) {
     // PE_NVS and N6X are whole in MYCD again; the marker folder is gone; NT6X waits outside.
     EXPECT_FALSE(ws.exists("direrNT6Xcd2/AXPE/ZZZZZZZZ_QIMPEUD"));
     EXPECT_FALSE(ws.exists("direrNT6Xcd2/AXPE/PE_NVS"));
-    for (const char* f : {"N6X", "PE_NVS/NWIM/NET.WIM", "PE_NVS/PIC/A.JPG", "PE_NVS/MSI.7Z",
-                          "PE_NVS/SWIM/256MB+/EXTEND.WIM", "PE_NVS/SWIM/380MB+/OTHER.WIM", "PE_NVS/OUTPART.WIM"})
+    for (const char* f :
+         {"N6X", "PE_NVS/NWIM/NET.WIM", "PE_NVS/PIC/A.JPG", "PE_NVS/MSI.7Z",
+          "PE_NVS/SWIM/256MB+/EXTEND.WIM", "PE_NVS/SWIM/380MB+/OTHER.WIM", "PE_NVS/OUTPART.WIM"})
       EXPECT_TRUE(ws.isFile(std::string("MYCD/AXPE/") + f)) << f;
     EXPECT_TRUE(ws.isFile("direrNT6Xcd2/AXPE/NT6X/OUTPART.INI"));
     EXPECT_TRUE(ws.isFile("direrNT6Xcd1/AXPE/NT6X/NT6X.WIM"));
@@ -116,7 +120,8 @@ TEST_F(Nt6xIso, NoOscdimgMeansNothingMoves) {
   const testkit::Snapshot before = testkit::snapshotTree(ws.root());
   EXPECT_EQ(runWorker(6), "无法释放cdimage到" + t() + "oscdimg.exe");
   EXPECT_TRUE(commands().empty());
-  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())), std::vector<std::string>{});
+  EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())),
+            std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The real keldan binary builds the SETUPLDR image of a small demo workspace headless, with the
-// real embedded imagex and oscdimg. The image is read back with xorriso and wimlib; the transcript's
-// command lines and the workspace afterwards are checked.
+// real embedded imagex and oscdimg. The image is read back with xorriso and wimlib; the
+// transcript's command lines and the workspace afterwards are checked.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,7 +26,8 @@ using testkit::shell;
 using testkit::shellOutput;
 using testkit::shellQuoted;
 
-std::string fileBytes(const std::string& path, size_t offset = 0, size_t length = std::string::npos) {
+std::string fileBytes(const std::string& path, size_t offset = 0,
+                      size_t length = std::string::npos) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -43,12 +44,15 @@ struct BootEntry {
 // The boot entries of `xorriso -report_el_torito plain`.
 std::vector<BootEntry> bootEntries(const std::string& iso) {
   std::vector<BootEntry> entries;
-  std::istringstream in(shellOutput("xorriso -indev " + shellQuoted(iso) + " -report_el_torito plain 2>/dev/null"));
+  std::istringstream in(
+      shellOutput("xorriso -indev " + shellQuoted(iso) + " -report_el_torito plain 2>/dev/null"));
   std::string line;
-  const std::regex row(R"(El Torito boot img :\s+\d+\s+(\S+)\s+y\s+none\s+\S+\s+\S+\s+(\d+)\s+(\d+))");
+  const std::regex row(
+      R"(El Torito boot img :\s+\d+\s+(\S+)\s+y\s+none\s+\S+\s+\S+\s+(\d+)\s+(\d+))");
   std::smatch m;
   while (std::getline(in, line))
-    if (std::regex_search(line, m, row)) entries.push_back({m[1], std::stoul(m[2]), std::stoul(m[3])});
+    if (std::regex_search(line, m, row))
+      entries.push_back({m[1], std::stoul(m[2]), std::stoul(m[3])});
   return entries;
 }
 
@@ -56,16 +60,19 @@ class SetupldrE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     demo_ = ws.hostPath("demo");
-    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(demo_) + " >/dev/null"), 0);
+    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(demo_) +
+                    " >/dev/null"),
+              0);
     before_ = testkit::snapshotTree(demo_);
     std::filesystem::copy_file(KELDAN_BINARY, demo_ + "/keldan");
   }
 
   int runKeldan() {
     const std::string instance = "keldan-media-e2e-" + std::to_string(std::random_device()());
-    return shell("cd " + shellQuoted(demo_) + " && KELDAN_INSTANCE=" + instance + " KELDAN_SIBLING_LOG=" +
-                 shellQuoted(ws.hostPath("SIBLING.LOG")) + " ./keldan --headless --target setupldr --answers y,y" +
-                 " --transcript " + shellQuoted(ws.hostPath("t.jsonl")) + " >/dev/null 2>&1");
+    return shell("cd " + shellQuoted(demo_) + " && KELDAN_INSTANCE=" + instance +
+                 " KELDAN_SIBLING_LOG=" + shellQuoted(ws.hostPath("SIBLING.LOG")) +
+                 " ./keldan --headless --target setupldr --answers y,y" + " --transcript " +
+                 shellQuoted(ws.hostPath("t.jsonl")) + " >/dev/null 2>&1");
   }
 
   std::vector<Json> transcript() const {
@@ -104,23 +111,30 @@ TEST_F(SetupldrE2E, DemoWorkspaceGivesABootableImageAndComesBack) {
 
   // The image: label, content, a valid WIM, the packed loader, no parked files.
   const std::string iso = demo_ + "/Mini_DirER.ISO";
-  EXPECT_NE(shellOutput("xorriso -indev " + shellQuoted(iso) + " -pvd_info 2>/dev/null").find("Volume Id    : Mini DirER"),
+  EXPECT_NE(shellOutput("xorriso -indev " + shellQuoted(iso) + " -pvd_info 2>/dev/null")
+                .find("Volume Id    : Mini DirER"),
             std::string::npos);
-  const std::string files = shellOutput("xorriso -indev " + shellQuoted(iso) + " -find / -type f 2>/dev/null");
-  for (const char* present : {"'/AXPE/03PE.WIM'", "'/AXPE/GRLDR.QIM'", "'/AXPE/NT6X/NT6X.WIM'", "'/AXPE/SETUPLDR.BIN'"})
+  const std::string files =
+      shellOutput("xorriso -indev " + shellQuoted(iso) + " -find / -type f 2>/dev/null");
+  for (const char* present :
+       {"'/AXPE/03PE.WIM'", "'/AXPE/GRLDR.QIM'", "'/AXPE/NT6X/NT6X.WIM'", "'/AXPE/SETUPLDR.BIN'"})
     EXPECT_NE(files.find(present), std::string::npos) << present;
   for (const char* absent : {"'/AXPE/grldr'", "'/AXPE/GRLDR'", "'/AXPE/BOOTMGR'", "'/AXPE/BCD'"})
     EXPECT_EQ(files.find(absent), std::string::npos) << absent;
   const std::string x = ws.hostPath("x");
-  ASSERT_EQ(shell("xorriso -osirrox on -indev " + shellQuoted(iso) + " -extract / " + shellQuoted(x) + " >/dev/null 2>&1"), 0);
-  EXPECT_EQ(shell("wimlib-imagex info " + shellQuoted(x + "/AXPE/03PE.WIM") + " >/dev/null 2>&1"), 0);
+  ASSERT_EQ(shell("xorriso -osirrox on -indev " + shellQuoted(iso) + " -extract / " +
+                  shellQuoted(x) + " >/dev/null 2>&1"),
+            0);
+  EXPECT_EQ(shell("wimlib-imagex info " + shellQuoted(x + "/AXPE/03PE.WIM") + " >/dev/null 2>&1"),
+            0);
   EXPECT_EQ(unpackBytes(fileBytes(x + "/AXPE/GRLDR.QIM")), std::optional<std::string>(grldr));
 
   // Every file carries the UTC time of -t.
   const std::string day = stamp.substr(6, 4) + "-" + stamp.substr(0, 2) + "-" + stamp.substr(3, 2);
   const std::string expected = day + " " + stamp.substr(11);
   const std::string times =
-      shellOutput("cd " + shellQuoted(x) + " && TZ=UTC find . -type f -printf '%TY-%Tm-%Td %TT\\n' | cut -c1-19 | sort -u");
+      shellOutput("cd " + shellQuoted(x) +
+                  " && TZ=UTC find . -type f -printf '%TY-%Tm-%Td %TT\\n' | cut -c1-19 | sort -u");
   EXPECT_EQ(times, expected + "\n");
 
   // Boot entries: BIOS with the MINIZ sector, then UEFI with 8PE_EFI\EFIB.
@@ -136,12 +150,15 @@ TEST_F(SetupldrE2E, DemoWorkspaceGivesABootableImageAndComesBack) {
   // The workspace: the captures, the loader's new name, the image and the UEFI files placed at the
   // start of the build are the lasting changes.
   std::filesystem::remove(demo_ + "/keldan");
-  for (int i = 0; i < 100 && std::filesystem::exists(demo_ + "/QIMPETEMP"); ++i) shell("sleep 0.05");
-  std::vector<std::string> changes = testkit::compareSnapshots(before_, testkit::snapshotTree(demo_));
-  const std::vector<std::string> required = {"added MYCD/AXPE/03PE.WIM", "added MYCD/AXPE/NT6X/NT6X.WIM",
-                                             "added MYCD/AXPE/GRLDR", "missing MYCD/AXPE/grldr",
-                                             "added Mini_DirER.ISO"};
-  for (const std::string& r : required) EXPECT_NE(std::find(changes.begin(), changes.end(), r), changes.end()) << r;
+  for (int i = 0; i < 100 && std::filesystem::exists(demo_ + "/QIMPETEMP"); ++i)
+    shell("sleep 0.05");
+  std::vector<std::string> changes =
+      testkit::compareSnapshots(before_, testkit::snapshotTree(demo_));
+  const std::vector<std::string> required = {
+      "added MYCD/AXPE/03PE.WIM", "added MYCD/AXPE/NT6X/NT6X.WIM", "added MYCD/AXPE/GRLDR",
+      "missing MYCD/AXPE/grldr", "added Mini_DirER.ISO"};
+  for (const std::string& r : required)
+    EXPECT_NE(std::find(changes.begin(), changes.end(), r), changes.end()) << r;
   const std::regex uefiPlacement(
       R"((added|missing) (8PE_EFI/.*|MYCD/EFI(/.*)?|MYCD/BOOTMGR\.EFI|NT6XCORE/WINDOWS/SYSTEM32/BOOT/.*))");
   for (const std::string& c : changes) {

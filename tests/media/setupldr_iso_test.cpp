@@ -37,13 +37,17 @@ class SetupldrIso : public ::testing::Test, public testkit::MediaFixture {
   }
 
   // Runs the stage; the exit code of a close, or -1 when the run ended normally.
-  int run() { return testkit::exitCodeOfClose([&] { mediaOutput(form()); }); }
+  int run() {
+    return testkit::exitCodeOfClose([&] { mediaOutput(form()); });
+  }
 
   std::vector<std::string> messages() const { return front.texts(Recorded::Kind::Message); }
 };
 
 using Stamp = std::tuple<int, int, int, int, int, int>;
-Stamp key(const platform::UtcTime& t) { return {t.year, t.month, t.day, t.hour, t.minute, t.second}; }
+Stamp key(const platform::UtcTime& t) {
+  return {t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
 
 TEST_F(SetupldrIso, BiosImageHoldsThePackedLoaderOnlyAndTheTreeComesBack) {
   const testkit::Snapshot before = testkit::snapshotTree(ws.root());
@@ -53,9 +57,10 @@ TEST_F(SetupldrIso, BiosImageHoldsThePackedLoaderOnlyAndTheTreeComesBack) {
 
   ASSERT_EQ(commands().size(), 2u);  // oscdimg, then the removal of the scratch folder
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(commands()[0], m, std::regex(R"( -t(\d\d)/(\d\d)/(\d+),(\d\d):(\d\d):(\d\d) )")));
+  ASSERT_TRUE(std::regex_search(commands()[0], m,
+                                std::regex(R"( -t(\d\d)/(\d\d)/(\d+),(\d\d):(\d\d):(\d\d) )")));
   const platform::UtcTime stamp{std::stoi(m[3]), std::stoi(m[1]), std::stoi(m[2]),
-                                std::stoi(m[4]),  std::stoi(m[5]), std::stoi(m[6])};
+                                std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
   EXPECT_LE(key(start), key(stamp));
   EXPECT_LE(key(stamp), key(end));
   EXPECT_EQ(commands()[0], setupldrCommandLine(t(), isoStamp(stamp), false));
@@ -65,13 +70,15 @@ TEST_F(SetupldrIso, BiosImageHoldsThePackedLoaderOnlyAndTheTreeComesBack) {
             "./AXPE/03PE.WIM\n./AXPE/GRLDR.QIM\n./AXPE/NTD.COM\n./AXPE/SETUPLDR.BIN\n"
             "./EFI/BOOT/BOOTIA32.EFI\n");
   EXPECT_TRUE(waitGone("QIMPETEMP"));
-  std::vector<std::string> changes = testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
+  std::vector<std::string> changes =
+      testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
   std::sort(changes.begin(), changes.end());
   // The loader and the UD boot file come back under their parking names; the image lies in the
   // current folder.
-  EXPECT_EQ(changes, (std::vector<std::string>{"added MYCD/AXPE/GRLDR", "added MYCD/AXPE/VBE/BOOTPE",
-                                               "added Mini_DirER.ISO", "missing MYCD/AXPE/VBE/bootpe",
-                                               "missing MYCD/AXPE/grldr", "missing QIMPETEMP"}));
+  EXPECT_EQ(changes,
+            (std::vector<std::string>{"added MYCD/AXPE/GRLDR", "added MYCD/AXPE/VBE/BOOTPE",
+                                      "added Mini_DirER.ISO", "missing MYCD/AXPE/VBE/bootpe",
+                                      "missing MYCD/AXPE/grldr", "missing QIMPETEMP"}));
   EXPECT_EQ(ws.read("MYCD/AXPE/GRLDR"), "bytes of grldr");
   EXPECT_EQ(front.kinds(), (std::vector<std::string>{"minimise", "process", "process", "end"}));
 }
@@ -85,8 +92,8 @@ TEST_F(SetupldrIso, UefiFormKeepsBcdWithHiddenUplusAndLeavesAPresentOscdimg) {
   form().state().UPlusHidden = true;
   EXPECT_EQ(run(), -1);
   ASSERT_FALSE(commands().empty());
-  EXPECT_NE(commands()[0].find(" -bootdata:2#p00,e,b" + t() + "b.bif#pEF,e,b" + t() + "..\\8PE_EFI\\EFIB " +
-                               t() + "..\\mycd Mini_DirER.ISO"),
+  EXPECT_NE(commands()[0].find(" -bootdata:2#p00,e,b" + t() + "b.bif#pEF,e,b" + t() +
+                               "..\\8PE_EFI\\EFIB " + t() + "..\\mycd Mini_DirER.ISO"),
             std::string::npos);
   // Hidden U+: BCD stays in the image, and the UD-only menu files are not parked.
   EXPECT_EQ(ws.read("Mini_DirER.ISO"),
@@ -111,7 +118,8 @@ TEST_F(SetupldrIso, FailurePathsTellTheUserAndPutTheTreeBack) {
     size_t oscdimgRuns;
   } cases[] = {
       {"no loader", [](SetupldrIso& f) { f.ws.remove("MYCD/AXPE/grldr"); }, -1,
-       [](SetupldrIso& f) { return setupldrMissingLoaderMessage(f.form().longProgramFolder()); }, 0},
+       [](SetupldrIso& f) { return setupldrMissingLoaderMessage(f.form().longProgramFolder()); },
+       0},
       {"oscdimg writes no image", [](SetupldrIso& f) { f.useOscdimg(3); }, 1,
        [](SetupldrIso&) { return setupldrNoImageMessage(3); }, 1},
   };
@@ -126,10 +134,12 @@ TEST_F(SetupldrIso, FailurePathsTellTheUserAndPutTheTreeBack) {
     EXPECT_EQ(run(), c.exitCode);
     EXPECT_EQ(messages(), std::vector<std::string>{c.message(f)});
     size_t runs = 0;
-    for (const std::string& command : commands()) runs += command.find("oscdimg.exe") != std::string::npos;
+    for (const std::string& command : commands())
+      runs += command.find("oscdimg.exe") != std::string::npos;
     EXPECT_EQ(runs, c.oscdimgRuns);
     EXPECT_TRUE(waitGone("QIMPETEMP"));
-    std::vector<std::string> changes = testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
+    std::vector<std::string> changes =
+        testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
     if (c.oscdimgRuns) {  // the loader came back under its parking name
       EXPECT_EQ(ws.read("MYCD/AXPE/GRLDR"), "bytes of grldr");
       ws.remove("MYCD/AXPE/GRLDR");

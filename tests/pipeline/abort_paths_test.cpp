@@ -36,9 +36,9 @@ TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
   struct Row {
     const char* name;
     const char* item;
-    const char* hidden;                             // High-End Hidden preset
+    const char* hidden;  // High-End Hidden preset
     std::function<void(testkit::TempWorkspace&)> prepare;
-    const char* failingStepName;                    // nullptr: the pipeline's own check fails
+    const char* failingStepName;  // nullptr: the pipeline's own check fails
     std::string message;
   };
   const std::string ud3 = kKnownIsoOutputs[2];

@@ -19,8 +19,9 @@ const char* const kUPlusMessage =
 
 TEST(BootFiles, MessageTexts) {
   EXPECT_EQ(std::string(kUPlusDriverMessage), kUPlusMessage);
-  EXPECT_EQ(inUseMessage("QIM_NT6X.ISO"),
-            "\r\n\r\nQIM_NT6X.ISO或其备份文件正被使用中！\r\n\r\n请停止使用后再尝试运行本程序。\r\n\r\n");
+  EXPECT_EQ(
+      inUseMessage("QIM_NT6X.ISO"),
+      "\r\n\r\nQIM_NT6X.ISO或其备份文件正被使用中！\r\n\r\n请停止使用后再尝试运行本程序。\r\n\r\n");
 }
 
 TEST(BootFiles, HiddenUPlusChecksTheDriverItNeeds) {
@@ -49,8 +50,8 @@ TEST(BootFiles, HiddenUPlusChecksTheDriverItNeeds) {
     ws.mkdir("03PECORE/WXPE/SYSTEM32");
     ws.writeAll(r.files);
     PipelineRun run(ws, "RadioButton2");
-    const int code = testkit::exitCodeOfClose(
-        [&] { prepareHiddenUPlusBootFiles(*run.form, false); });
+    const int code =
+        testkit::exitCodeOfClose([&] { prepareHiddenUPlusBootFiles(*run.form, false); });
     EXPECT_EQ(code, r.closes ? 1 : -1);
     EXPECT_EQ(run.messages(), r.closes ? Strings{kUPlusMessage} : Strings{});
     EXPECT_EQ(run.form->state().WorkerCommand, run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.");
@@ -95,9 +96,8 @@ TEST(BootFiles, UdInUseTestNamesTheImageThatCouldNotBeMoved) {
   PipelineRun run(ws, "RadioButton6");
   FakeSteps fake;
   EXPECT_EQ(run.click(fake.steps()), 1);
-  EXPECT_EQ(run.messages(),
-            Strings{"\r\n\r\nMini_DirER&DOS.ISO或其备份文件正被使用中！\r\n\r\n"
-                    "请停止使用后再尝试运行本程序。\r\n\r\n"});
+  EXPECT_EQ(run.messages(), Strings{"\r\n\r\nMini_DirER&DOS.ISO或其备份文件正被使用中！\r\n\r\n"
+                                    "请停止使用后再尝试运行本程序。\r\n\r\n"});
   EXPECT_TRUE(run.closed());
   EXPECT_TRUE(fake.calls.empty());  // neither the packaging choice nor any later step
   EXPECT_FALSE(run.form->state().UdReady);

@@ -15,12 +15,11 @@ using pipelinetest::Strings;
 
 const char* const kUPlusCaption = " 制作支持UltraISO USB_HDD+ V2的ISO？";
 const char* const kKeyPressCaption = "问题";
-const char* const kItems[] = {"RadioButton1", "RadioButton2", "RadioButton3",
-                              "RadioButton4", "RadioButton5", "RadioButton6", "Button1"};
+const char* const kItems[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
+                              "RadioButton5", "RadioButton6", "Button1"};
 
-const Strings kCoreSteps = {"addMultiCoreSupport", "checkCoreSizes", "machineReport",
-                            "capture03pe",         "injectNt6xScript", "captureNt6x",
-                            "mediaOutput"};
+const Strings kCoreSteps = {"addMultiCoreSupport", "checkCoreSizes", "machineReport", "capture03pe",
+                            "injectNt6xScript",    "captureNt6x",    "mediaOutput"};
 
 Strings withNeizhint6wim(Strings calls) {
   calls.insert(calls.begin(), "neizhint6wim");
@@ -30,7 +29,7 @@ Strings withNeizhint6wim(Strings calls) {
 TEST(Button1Click, EachTargetRunsItsStepsAndAsksItsQuestions) {
   struct Row {
     const char* item;
-    Strings questions;   // captions, every answer the default (No)
+    Strings questions;  // captions, every answer the default (No)
     Strings calls;
     bool uefiPlaced;
     bool bootfixReadOnly;  // the key-press question was answered No
@@ -123,14 +122,16 @@ TEST(Button1Click, ProgressDisplayAppearsOnlyWith03pe) {
   EXPECT_EQ(labelText, "正在准备...");
   EXPECT_GT(run.frontEnd.pumps, pumpsBefore);
 
-  // Without it: no 2003 PE checks; the button stays, disabled, and the label and report stay hidden.
+  // Without it: no 2003 PE checks; the button stays, disabled, and the label and report stay
+  // hidden.
   testkit::TempWorkspace ws2;
   pipelinetest::writeFullWorkspace(ws2);
   ws2.remove("03PECORE");
   PipelineRun run2(ws2, "RadioButton3");
   FakeSteps fake2;
   EXPECT_EQ(run2.click(fake2.steps()), -1);
-  EXPECT_EQ(fake2.calls, (Strings{"capture03pe", "injectNt6xScript", "captureNt6x", "mediaOutput"}));
+  EXPECT_EQ(fake2.calls,
+            (Strings{"capture03pe", "injectNt6xScript", "captureNt6x", "mediaOutput"}));
   const WindowModel& w = run2.form->window();
   EXPECT_TRUE(w.control("Button1").visible);
   EXPECT_FALSE(w.control("Button1").enabled);
@@ -146,12 +147,15 @@ TEST(Button1Click, StepsFollowTheirWorkspaceConditions) {
     Strings calls;
   };
   const Row rows[] = {
-      {"no 03PEMUC", {"03PEMUC"},
+      {"no 03PEMUC",
+       {"03PEMUC"},
        {"checkCoreSizes", "machineReport", "capture03pe", "injectNt6xScript", "captureNt6x",
         "mediaOutput"}},
-      {"no NT6 script", {"NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"},
+      {"no NT6 script",
+       {"NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"},
        {"addMultiCoreSupport", "checkCoreSizes", "machineReport", "capture03pe", "mediaOutput"}},
-      {"no scripts, no 03PECORE", {"03PECORE", "NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"},
+      {"no scripts, no 03PECORE",
+       {"03PECORE", "NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"},
        {"capture03pe", "mediaOutput"}},
   };
   for (const Row& r : rows) {

@@ -61,9 +61,7 @@ int PipelineRun::click(const BuildSteps& steps) {
 }
 
 size_t PipelineRun::endings() const { return frontEnd.texts(Recorded::Kind::End).size(); }
-bool PipelineRun::closed() const {
-  return !frontEnd.texts(Recorded::Kind::Closed).empty();
-}
+bool PipelineRun::closed() const { return !frontEnd.texts(Recorded::Kind::Closed).empty(); }
 
 Strings PipelineRun::questionCaptions() const {
   Strings out;

@@ -33,7 +33,7 @@ struct PipelineRun {
   // Runs Button1Click: the EndOfRun exit code of a close, or -1 when the run ended normally.
   int click(const BuildSteps& steps);
   size_t endings() const;  // how often the message loop was asked to end
-  bool closed() const;  // the close-time restore ran
+  bool closed() const;     // the close-time restore ran
   Strings questionCaptions() const;
   Strings messages() const;
   Strings notes() const;

@@ -46,10 +46,14 @@ TEST(PresetSteps, OnlyEntriesInsideTheWorkspaceArePlaced) {
     bool inside;
   };
   const Row rows[] = {
-      {R"(NT6XCORE\WINDOWS\SYSTEM32\drivers\foo.sys)", true}, {"netdir", true},
-      {R"(..\outside.sys)", false},  {R"(NT6XCORE\..\..\x)", false},
-      {R"(C:\Windows\x.sys)", false}, {R"(C:x.sys)", false},
-      {R"(\abs\x.sys)", false},      {"/abs/x.sys", false},
+      {R"(NT6XCORE\WINDOWS\SYSTEM32\drivers\foo.sys)", true},
+      {"netdir", true},
+      {R"(..\outside.sys)", false},
+      {R"(NT6XCORE\..\..\x)", false},
+      {R"(C:\Windows\x.sys)", false},
+      {R"(C:x.sys)", false},
+      {R"(\abs\x.sys)", false},
+      {"/abs/x.sys", false},
       {"", false},
   };
   for (const Row& r : rows) EXPECT_EQ(staysInWorkspace(r.path), r.inside) << r.path;
@@ -68,8 +72,7 @@ TEST(PresetSteps, OnlyEntriesInsideTheWorkspaceArePlaced) {
       {"=D", "netdir", R"(T\)"},
       {"=D", "n", R"(T\)"},
   };
-  for (const Place& p : places)
-    EXPECT_EQ(parkingFolder("T", {p.kind, p.path}), p.folder) << p.path;
+  for (const Place& p : places) EXPECT_EQ(parkingFolder("T", {p.kind, p.path}), p.folder) << p.path;
 }
 
 TEST(PresetSteps, QuestionsCarryTheirCaptionTextAndStyle) {
@@ -82,15 +85,25 @@ TEST(PresetSteps, QuestionsCarryTheirCaptionTextAndStyle) {
     std::vector<unsigned> styles;
   };
   const Row rows[] = {
-      {"network", removeNetworkSupport, "n", {"是否关闭X64_8PE网络支持？"},
-       {"\r\r无需网络支持，请选“是(Y)”\r\r启用网络支持，请选“否(N)”\r\r"}, {0x2124}},
-      {"U+", chooseUPlus, "yn",
+      {"network",
+       removeNetworkSupport,
+       "n",
+       {"是否关闭X64_8PE网络支持？"},
+       {"\r\r无需网络支持，请选“是(Y)”\r\r启用网络支持，请选“否(N)”\r\r"},
+       {0x2124}},
+      {"U+",
+       chooseUPlus,
+       "yn",
        {" 制作支持UltraISO USB_HDD+ V2的ISO？", "制作高端隐藏型U+ ISO？"},
        {"\r\r需要支持UltraISO U+，请选“是(Y)”\r\r用 于 量产或刻录光盘，请选“否(N)”\r\r",
         "\r\r高端隐藏型  请选“是(Y)”\r\r非隐藏型U+ 请选“否(N)”\r\r"},
        {0x2124, 0x2124}},
-      {"key press", chooseKeyPress, "n", {"问题"},
-       {"是否关闭\r\r“Press any key to boot from CD/DVD...”\r\r这个功能？"}, {0x2124}},
+      {"key press",
+       chooseKeyPress,
+       "n",
+       {"问题"},
+       {"是否关闭\r\r“Press any key to boot from CD/DVD...”\r\r这个功能？"},
+       {0x2124}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -139,7 +152,8 @@ TEST(PresetSteps, AnswerRuleOnPresetValues) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     testkit::TempWorkspace ws;
-    if (r.setting) ws.write("SETTING.INI", presetFile(std::string(r.setting) + "High-End Hidden=N\r\n"));
+    if (r.setting)
+      ws.write("SETTING.INI", presetFile(std::string(r.setting) + "High-End Hidden=N\r\n"));
     PipelineRun run(ws, "RadioButton2", "yn");
     chooseUPlus(*run.form);
     const Strings captions = run.questionCaptions();
@@ -209,16 +223,17 @@ struct NetworkWorkspace {
     ws.write("NT6XCORE/victim.sys", "victim inside");
     outside.write("victim.sys", "victim outside");
     const std::string outsideName = outside.root().substr(outside.root().find_last_of('/') + 1);
-    ws.write("SETTING.INI",
-             presetFile("Remove network support=" + answer + "\r\n",
-                        "NT6XCORE\\WINDOWS\\SYSTEM32\\drivers\\foo.sys=f\r\n"
-                        "NT6XCORE\\WINDOWS\\SYSTEM32\\bar.sys=FILE\r\n"
-                        "NT6XCORE\\WINDOWS\\SYSTEM32\\netcfg=D\r\n"
-                        "netdir=d\r\n"
-                        "NT6XCORE\\WINDOWS\\SYSTEM32\\missing.sys=F\r\n"
-                        "..\\" + outsideName + "\\victim.sys=F\r\n"
-                        "NT6XCORE\\..\\NT6XCORE\\victim.sys=F\r\n" +
-                        outside.winPath("victim.sys") + "=F\r\n"));
+    ws.write("SETTING.INI", presetFile("Remove network support=" + answer + "\r\n",
+                                       "NT6XCORE\\WINDOWS\\SYSTEM32\\drivers\\foo.sys=f\r\n"
+                                       "NT6XCORE\\WINDOWS\\SYSTEM32\\bar.sys=FILE\r\n"
+                                       "NT6XCORE\\WINDOWS\\SYSTEM32\\netcfg=D\r\n"
+                                       "netdir=d\r\n"
+                                       "NT6XCORE\\WINDOWS\\SYSTEM32\\missing.sys=F\r\n"
+                                       "..\\" +
+                                           outsideName +
+                                           "\\victim.sys=F\r\n"
+                                           "NT6XCORE\\..\\NT6XCORE\\victim.sys=F\r\n" +
+                                           outside.winPath("victim.sys") + "=F\r\n"));
   }
 };
 

@@ -15,8 +15,10 @@ using pipelinetest::Strings;
 using testkit::Recorded;
 
 TEST(ScratchReset, RemovalCommandEndsTheFolderWithABackslash) {
-  EXPECT_EQ(scratchRemovalCommand(R"(Z:\srv\pekit\)"), R"(cmd /c RD /S /Q "Z:\srv\pekit\QIMPETEMP\")");
-  EXPECT_EQ(scratchNotRemovedMessage(R"(D:\)"), R"(无法删除临时文件夹D:\QIMPETEMP，程序不能继续！)");
+  EXPECT_EQ(scratchRemovalCommand(R"(Z:\srv\pekit\)"),
+            R"(cmd /c RD /S /Q "Z:\srv\pekit\QIMPETEMP\")");
+  EXPECT_EQ(scratchNotRemovedMessage(R"(D:\)"),
+            R"(无法删除临时文件夹D:\QIMPETEMP，程序不能继续！)");
 }
 
 TEST(ScratchReset, WaitEndsWhenTheFolderIsGoneOrTheBoundIsReached) {

@@ -46,7 +46,8 @@ int actAsChild() {
   } else if (mode == "claim") {
     return keldan::platform::claimSingleInstance(out) ? 10 : 11;
   } else if (mode == "outlive") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(variable("KELDAN_TEST_WAIT_MS"))));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::atoi(variable("KELDAN_TEST_WAIT_MS"))));
     std::ofstream(out) << "alive " << ::getppid() << "\n";
   }
   std::fflush(stdout);

@@ -96,7 +96,8 @@ TEST(Attributes, ReadOnlyIsTheWriteBitsAndHiddenSystemAreKept) {
   EXPECT_EQ(st.st_mode & 0222, 0u);
   uint32_t wanted = kAttrReadOnly;
   char probe[8];
-  if (::getxattr(dir.host("BCD").c_str(), "user.DOSATTRIB", probe, sizeof probe) >= 0) wanted |= kAttrHidden | kAttrSystem;
+  if (::getxattr(dir.host("BCD").c_str(), "user.DOSATTRIB", probe, sizeof probe) >= 0)
+    wanted |= kAttrHidden | kAttrSystem;
   EXPECT_EQ(getAttributes(dir.win("BCD")), wanted);
   ASSERT_TRUE(setAttributes(dir.win("BCD"), kAttrNormal));
   ASSERT_EQ(::stat(dir.host("BCD").c_str(), &st), 0);

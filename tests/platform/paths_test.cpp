@@ -47,7 +47,8 @@ TEST(HostPath, ResolvesLetterCaseComponentByComponent) {
   ScratchFolder dir;
   dir.write("MYCD/AXPE/Setupldr.BIN");
   EXPECT_EQ(hostPath(dir.win("mycd\\AXPE\\SETUPLDR.BIN")), dir.host("MYCD/AXPE/Setupldr.BIN"));
-  EXPECT_EQ(hostPath(dir.win("MyCd\\AxPe\\..\\AXPE\\setupldr.bin")), dir.host("MYCD/AXPE/Setupldr.BIN"));
+  EXPECT_EQ(hostPath(dir.win("MyCd\\AxPe\\..\\AXPE\\setupldr.bin")),
+            dir.host("MYCD/AXPE/Setupldr.BIN"));
   // Missing components keep the caller's spelling below the last one found.
   EXPECT_EQ(hostPath(dir.win("Mycd\\AXPE\\NewDir\\New.TXT")), dir.host("MYCD/AXPE/NewDir/New.TXT"));
   // Two names that differ only in case: the exact one wins, the first found serves the rest.
@@ -71,9 +72,9 @@ TEST(ShortPathName, IsThePathItselfUnlessItWouldBreakCommandLines) {
     const char* folder;
     bool usable;
   } cases[] = {
-      {"plain", true},   {"中文目录", true}, {"with blank", false}, {"pct%x", false},
-      {"amp&x", false},  {"caret^x", false}, {"pipe|x", false},     {"lt<x", false},
-      {"gt>x", false},   {"quote\"x", false}, {"tab\tx", false},    {"dots.and-dash_1", true},
+      {"plain", true},  {"中文目录", true},  {"with blank", false}, {"pct%x", false},
+      {"amp&x", false}, {"caret^x", false},  {"pipe|x", false},     {"lt<x", false},
+      {"gt>x", false},  {"quote\"x", false}, {"tab\tx", false},     {"dots.and-dash_1", true},
   };
   for (const auto& c : cases) {
     dir.mkdir(c.folder);

@@ -31,18 +31,18 @@ TEST(SplitCommandLine, FollowsTheCRuntimeRules) {
       {"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
       {"C:\\dir\\\"quoted part\"\\x.exe a", {"C:\\dir\\quoted part\\x.exe", "a"}},
       {"prog \"a b\" c", {"prog", "a b", "c"}},
-      {"prog a\\\\b", {"prog", "a\\\\b"}},            // backslashes not before a quote stand
+      {"prog a\\\\b", {"prog", "a\\\\b"}},  // backslashes not before a quote stand
       {"prog \"D:\\W\\QIMPETEMP\\\"", {"prog", "D:\\W\\QIMPETEMP\""}},  // \" is a literal quote
-      {"prog a\\\\\"b c\"", {"prog", "a\\b c"}},       // 2n backslashes: n, and the quote groups
-      {"prog a\\\\\\\"b", {"prog", "a\\\"b"}},         // 2n+1: n and a literal quote
-      {"prog \"a\"\"b\"", {"prog", "a\"b"}},           // doubled quote inside a group
-      {"prog \"\" x", {"prog", "", "x"}},              // empty argument
+      {"prog a\\\\\"b c\"", {"prog", "a\\b c"}},  // 2n backslashes: n, and the quote groups
+      {"prog a\\\\\\\"b", {"prog", "a\\\"b"}},    // 2n+1: n and a literal quote
+      {"prog \"a\"\"b\"", {"prog", "a\"b"}},      // doubled quote inside a group
+      {"prog \"\" x", {"prog", "", "x"}},         // empty argument
       {"prog a\"b c\"d", {"prog", "ab cd"}},
       {"prog \"unterminated arg", {"prog", "unterminated arg"}},
       {"", {}},
       {"imagex /capture Z:\\W\\03PECORE Z:\\W\\MYCD\\AXPE\\03PE.WIM \"QIM03PE\" /boot /compress maximum",
-       {"imagex", "/capture", "Z:\\W\\03PECORE", "Z:\\W\\MYCD\\AXPE\\03PE.WIM", "QIM03PE", "/boot", "/compress",
-        "maximum"}},
+       {"imagex", "/capture", "Z:\\W\\03PECORE", "Z:\\W\\MYCD\\AXPE\\03PE.WIM", "QIM03PE", "/boot",
+        "/compress", "maximum"}},
   };
   for (const auto& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.args) << c.line;
 }
@@ -95,9 +95,9 @@ TEST(RunAndWait, FindsBareNamesIgnoringCaseAndAddingExe) {
   ::setenv("PATH", (dir.host("bin") + ":" + oldPath).c_str(), 1);
   std::string before = currentFolder();
   ASSERT_TRUE(setCurrentFolder(dir.win("cwd")));
-  EXPECT_EQ(runAndWait("fake-tool", kShowHidden), 5);      // PATH, ".exe" added, case ignored
+  EXPECT_EQ(runAndWait("fake-tool", kShowHidden), 5);  // PATH, ".exe" added, case ignored
   EXPECT_EQ(runAndWait("FAKE-TOOL.exe", kShowHidden), 5);
-  EXPECT_EQ(runAndWait("local-tool", kShowHidden), 6);     // the current folder
+  EXPECT_EQ(runAndWait("local-tool", kShowHidden), 6);                   // the current folder
   EXPECT_EQ(runAndWait(dir.win("BIN\\fake-tool.exe"), kShowHidden), 5);  // a Windows path
   EXPECT_EQ(runAndWait("sh -c \"exit 9\"", kShowHidden), 9);             // a host program
   setCurrentFolder(before);
@@ -119,14 +119,16 @@ TEST(CmdBuiltins, RemoveAFolderTreeWithOrWithoutTrailingBackslash) {
   EXPECT_FALSE(dir.exists("QIMPETEMP"));
   EXPECT_EQ(runAndWait("CMD /C rd /s /q \"" + dir.win() + "\\direrNT6Xcd2\"", kShowHidden), 0);
   EXPECT_FALSE(dir.exists("direrNT6Xcd2"));
-  EXPECT_EQ(runAndWait("cmd /c RD /S /Q \"" + dir.win() + "\\QIMPETEMP\"", kShowHidden), 2);  // gone
+  EXPECT_EQ(runAndWait("cmd /c RD /S /Q \"" + dir.win() + "\\QIMPETEMP\"", kShowHidden),
+            2);  // gone
   EXPECT_TRUE(dir.isDir(""));
 }
 
 TEST(CmdBuiltins, RedirectProgramOutputToAFile) {
   ScratchFolder dir;
   ChildMode child("echo");
-  std::string line = "Cmd /c " + executablePath() + " \"" + dir.win("03PECORE") + "\" >\"" + dir.win("Cacls.TXT") + "\"";
+  std::string line = "Cmd /c " + executablePath() + " \"" + dir.win("03PECORE") + "\" >\"" +
+                     dir.win("Cacls.TXT") + "\"";
   EXPECT_EQ(runAndWait(line, kShowHidden), 0);
   EXPECT_EQ(dir.read("Cacls.TXT"), dir.win("03PECORE") + "\n");
 }
@@ -135,7 +137,8 @@ TEST(CmdBuiltins, RefuseEverythingElseWithExitOne) {
   ScratchFolder dir;
   EXPECT_EQ(runAndWait("cmd /c copy a b", kShowHidden), 1);
   EXPECT_EQ(runAndWait("cmd /k RD /S /Q \"" + dir.win() + "\"", kShowHidden), 1);
-  EXPECT_EQ(runAndWait("cmd /c kq9-no-such-program >\"" + dir.win("out.txt") + "\"", kShowHidden), 1);
+  EXPECT_EQ(runAndWait("cmd /c kq9-no-such-program >\"" + dir.win("out.txt") + "\"", kShowHidden),
+            1);
   EXPECT_TRUE(dir.isDir(""));
 }
 
@@ -145,9 +148,11 @@ TEST(StartDetached, ChildOutlivesTheCallAndIsNotOurChild) {
   ::setenv("KELDAN_TEST_WAIT_MS", "300", 1);
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(startDetached(executablePath() + " x", kShowNormal));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));  // did not wait
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(250));  // did not wait
   EXPECT_FALSE(dir.exists("alive.txt"));
-  for (int i = 0; i < 100 && dir.read("alive.txt").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 100 && dir.read("alive.txt").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::string text = dir.read("alive.txt");
   ASSERT_EQ(text.rfind("alive ", 0), 0u) << text;
   EXPECT_NE(std::stoi(text.substr(6)), ::getpid());  // re-parented away from us
@@ -157,7 +162,8 @@ TEST(StartDetached, RunsTheCmdBuiltinsToo) {
   ScratchFolder dir;
   dir.write("QIMPETEMP/x/y.txt");
   ASSERT_TRUE(startDetached("cmd /c RD /S /Q \"" + dir.win("QIMPETEMP") + "\"", kShowHidden));
-  for (int i = 0; i < 100 && dir.exists("QIMPETEMP"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 100 && dir.exists("QIMPETEMP"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(dir.exists("QIMPETEMP"));
 }
 

@@ -57,9 +57,9 @@ TEST(Volume, NamesTheFileSystemAndKnowsTheAcceptedOnes) {
   struct Case {
     const char* name;
     bool accepted;
-  } cases[] = {{"NTFS", true}, {"EXFAT", true}, {"EXT4", true}, {"XFS", true}, {"BTRFS", true},
-               {"TMPFS", true}, {"OVERLAY", true}, {"FAT32", false}, {"FAT", false}, {"ISO9660", false},
-               {"ntfs", false}, {"", false}};
+  } cases[] = {{"NTFS", true},  {"EXFAT", true},    {"EXT4", true},    {"XFS", true},
+               {"BTRFS", true}, {"TMPFS", true},    {"OVERLAY", true}, {"FAT32", false},
+               {"FAT", false},  {"ISO9660", false}, {"ntfs", false},   {"", false}};
   for (const auto& c : cases) EXPECT_EQ(isAcceptedFileSystem(c.name), c.accepted) << c.name;
   EXPECT_GT(volumeFreeBytes("Z:"), 0u);
   EXPECT_GT(volumeFreeBytes("Z:\\tmp\\kq9-not-there\\deeper"), 0u);  // the nearest existing folder
@@ -124,16 +124,26 @@ TEST(CodePage936, ConvertsBothWaysAndReplacesWhatItCannot) {
   } cases[] = {
       {"abc\r\n", "abc\r\n"},
       {"中文", "\xD6\xD0\xCE\xC4"},
-      {"欢迎使用DIRER", "\xBB\xB6\xD3\xAD\xCA\xB9\xD3\xC3" "DIRER"},
-      {"捕获03PECORE已用时 ", "\xB2\xB6\xBB\xF1" "03PECORE" "\xD2\xD1\xD3\xC3\xCA\xB1 "},
+      {"欢迎使用DIRER",
+       "\xBB\xB6\xD3\xAD\xCA\xB9\xD3\xC3"
+       "DIRER"},
+      {"捕获03PECORE已用时 ",
+       "\xB2\xB6\xBB\xF1"
+       "03PECORE"
+       "\xD2\xD1\xD3\xC3\xCA\xB1 "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf8ToCp936(c.utf8), c.cp936) << c.utf8;
     EXPECT_EQ(cp936ToUtf8(c.cp936), c.utf8) << c.utf8;
   }
-  EXPECT_EQ(utf8ToCp936("a\xF0\x9F\x98\x80" "b"), "a?b");          // no CP936 form
-  EXPECT_EQ(cp936ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");          // an invalid byte
-  EXPECT_EQ(cp936ToUtf8("a\xD6"), "a\xEF\xBF\xBD");                   // a cut double-byte pair
+  EXPECT_EQ(utf8ToCp936("a\xF0\x9F\x98\x80"
+                        "b"),
+            "a?b");  // no CP936 form
+  EXPECT_EQ(cp936ToUtf8("a\xFF"
+                        "b"),
+            "a\xEF\xBF\xBD"
+            "b");                                    // an invalid byte
+  EXPECT_EQ(cp936ToUtf8("a\xD6"), "a\xEF\xBF\xBD");  // a cut double-byte pair
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(ShellMove, TakesATargetThatIsNotAFolderAsTheNewFullName) {
     const char* landed;  // where the file is afterwards
   } cases[] = {
       {"TXTSETUPone", "TXTSETUPone"},
-      {"T\\PXE_WIMone\\", "T/PXE_WIMone"},                    // trailing "\": still the full name
-      {"Q\\deep\\er\\BOOTPART.SYS", "Q/deep/er/BOOTPART.SYS"}, // missing parents are created
+      {"T\\PXE_WIMone\\", "T/PXE_WIMone"},                      // trailing "\": still the full name
+      {"Q\\deep\\er\\BOOTPART.SYS", "Q/deep/er/BOOTPART.SYS"},  // missing parents are created
   };
   for (const auto& c : cases) {
     ScratchFolder dir;
@@ -77,7 +77,9 @@ TEST(ShellMove, RenamesAFolderAndReplacesAnExistingFile) {
   dir.write("NT6XCORE/AXPE/PE_NVS/NWIM/a", "a");
   dir.write("old.iso", "new image");
   dir.write("old.iso.bak", "older image");
-  EXPECT_EQ(shellMoveOperation(dir.win("NT6XCORE\\AXPE\\PE_NVS\\NWIM"), dir.win("MYCD\\AXPE\\PE_NVS\\NWIM")), 0);
+  EXPECT_EQ(shellMoveOperation(dir.win("NT6XCORE\\AXPE\\PE_NVS\\NWIM"),
+                               dir.win("MYCD\\AXPE\\PE_NVS\\NWIM")),
+            0);
   EXPECT_EQ(dir.read("MYCD/AXPE/PE_NVS/NWIM/a"), "a");
   EXPECT_EQ(shellMoveOperation(dir.win("old.iso"), dir.win("old.iso.bak")), 0);
   EXPECT_EQ(dir.read("old.iso.bak"), "new image");
@@ -101,8 +103,8 @@ TEST(ShellMove, CopiesThenDeletesAcrossFileSystems) {
   ScratchFolder disk;
   ScratchFolder memory("/dev/shm");
   struct stat a, b;
-  if (memory.root().empty() || ::stat(disk.root().c_str(), &a) != 0 || ::stat(memory.root().c_str(), &b) != 0 ||
-      a.st_dev == b.st_dev) {
+  if (memory.root().empty() || ::stat(disk.root().c_str(), &a) != 0 ||
+      ::stat(memory.root().c_str(), &b) != 0 || a.st_dev == b.st_dev) {
     GTEST_SKIP() << "needs a second file system at /dev/shm";
   }
   disk.write("tree/sub/big.bin", std::string(300000, 'b'));

@@ -13,10 +13,10 @@ namespace keldan::qttest {
 struct SeenBox {
   QString caption;
   QString text;
-  int icon = 0;             // QMessageBox::Icon
-  QStringList buttons;      // button texts, in the order of the box
-  QString defaultButton;    // text of the default button; "" when none
-  QString answer;           // text of the button that ended the box
+  int icon = 0;           // QMessageBox::Icon
+  QStringList buttons;    // button texts, in the order of the box
+  QString defaultButton;  // text of the default button; "" when none
+  QString answer;         // text of the button that ended the box
 };
 
 class BoxDriver {

@@ -47,8 +47,8 @@ TEST(Display, ADisplayOrAQtPlatformAllowsTheWindow) {
     const char* platform;
     bool expected;
   } kCases[] = {
-      {nullptr, nullptr, nullptr, false}, {"", "", "", false},
-      {":0", nullptr, nullptr, true},     {nullptr, "wayland-0", nullptr, true},
+      {nullptr, nullptr, nullptr, false},    {"", "", "", false},
+      {":0", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
       {nullptr, nullptr, "offscreen", true},
   };
   for (const auto& c : kCases) {

@@ -36,7 +36,8 @@ const Expected kInitialTable[] = {
     {"RadioButton2", "QRadioButton", 40, 66, 180, 25, "制作GRUB4DOS引导的ISO", false, true, false},
     {"RadioButton5", "QRadioButton", 40, 91, 180, 25, "制作SETUPLDR引导的ISO", false, true, false},
     {"RadioButton3", "QRadioButton", 40, 116, 180, 25, "安装到硬盘或USB移动盘", false, true, false},
-    {"RadioButton6", "QRadioButton", 40, 141, 180, 25, "制作UD盘（启动区隐藏）", false, true, false},
+    {"RadioButton6", "QRadioButton", 40, 141, 180, 25, "制作UD盘（启动区隐藏）", false, true,
+     false},
     {"RadioButton4", "QRadioButton", 40, 166, 180, 25, "退   出", true, true, true},
     {"Button1", "QPushButton", 40, 213, 177, 25, "确认", true, true, false},
     {"Label1", "QLabel", 18, 213, 230, 22, "", false, false, false},
@@ -70,7 +71,8 @@ TEST_F(WindowRender, EveryControlMatchesTheTable) {
     QWidget* w = window.controlWidget(e.name);
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(w->metaObject()->className(), e.qtClass);
-    EXPECT_EQ(w->parentWidget(), &window) << "every control, the six items too, is a child of the window";
+    EXPECT_EQ(w->parentWidget(), &window)
+        << "every control, the six items too, is a child of the window";
     EXPECT_EQ(w->geometry(), QRect(e.left, e.top, e.width, e.height));
     if (e.caption) {
       EXPECT_EQ(captionOf(w), QString::fromUtf8(e.caption));
@@ -103,8 +105,8 @@ TEST_F(WindowRender, FrameCaptionAndPlacement) {
   const QMargins frame = MainWindow::assumedFrame(1.0);
   EXPECT_EQ(window.size().grownBy(frame), QSize(274, 285));
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(window.pos(), QPoint(area.left() + (area.width() - 274) / 2,
-                                 area.top() + (area.height() - 285) / 2));
+  EXPECT_EQ(window.pos(),
+            QPoint(area.left() + (area.width() - 274) / 2, area.top() + (area.height() - 285) / 2));
   // Everything the window holds fits in its client area.
   for (const Control& c : model.controls())
     EXPECT_TRUE(window.rect().contains(window.controlWidget(c.name)->geometry())) << c.name;
@@ -121,7 +123,8 @@ TEST_F(WindowRender, Label1IsBoldInTheHighlightColour) {
   MainWindow window(model, 1.0);
   auto* label = qobject_cast<QLabel*>(window.controlWidget("Label1"));
   EXPECT_TRUE(label->font().bold());
-  EXPECT_EQ(label->palette().color(QPalette::WindowText), window.palette().color(QPalette::Highlight));
+  EXPECT_EQ(label->palette().color(QPalette::WindowText),
+            window.palette().color(QPalette::Highlight));
 }
 
 TEST_F(WindowRender, HintsOnlyWhereShownWithLineBreaksAndFiveSeconds) {
@@ -130,8 +133,9 @@ TEST_F(WindowRender, HintsOnlyWhereShownWithLineBreaksAndFiveSeconds) {
     const char* name;
     const char* tip;  // expected tooltip
   } kCases[] = {
-      {"RadioButton1", "一\n\n二"}, {"RadioButton2", "一\n\n二"}, {"RadioButton3", "一\n\n二"},
-      {"RadioButton6", "一\n\n二"}, {"Button1", "一\n\n二"},     {"RadioButton5", ""},
+      {"RadioButton1", "一\n\n二"}, {"RadioButton2", "一\n\n二"},
+      {"RadioButton3", "一\n\n二"}, {"RadioButton6", "一\n\n二"},
+      {"Button1", "一\n\n二"},      {"RadioButton5", ""},
       {"RadioButton4", ""},         {"GroupBox1", ""},
   };
   for (const auto& c : kCases) model.setHint(c.name, "一\r\r二");
@@ -152,7 +156,8 @@ TEST_F(WindowRender, TabOrderFollowsTheTable) {
                                           "RadioButton6", "Memo1"};
   std::vector<std::string> seen;
   QWidget* w = window.controlWidget("RadioButton1");
-  for (int steps = 0; steps < 200 && seen.size() < order.size(); ++steps, w = w->nextInFocusChain()) {
+  for (int steps = 0; steps < 200 && seen.size() < order.size();
+       ++steps, w = w->nextInFocusChain()) {
     const std::string name = w->objectName().toStdString();
     if (window.controlWidget(name) == w && (w->focusPolicy() & Qt::TabFocus) &&
         std::find(seen.begin(), seen.end(), name) == seen.end())

@@ -112,8 +112,8 @@ TEST_F(WindowRun, BuildThatEndsLeavesTheLoop) {
   };
   ASSERT_TRUE(start(steps));
   chooseDiskTarget();
-  EXPECT_EQ(loopWith([this] { QTest::mouseClick(window->controlWidget("Button1"), Qt::LeftButton); }),
-            0);
+  EXPECT_EQ(
+      loopWith([this] { QTest::mouseClick(window->controlWidget("Button1"), Qt::LeftButton); }), 0);
   EXPECT_EQ(mediaOutputs, 1);
   EXPECT_TRUE(frontEnd.runEnded());
   for (const char* item : {"RadioButton1", "RadioButton3", "RadioButton4", "Button1"})
@@ -134,8 +134,8 @@ TEST_F(WindowRun, CloseWhileTheBuildPumpsEndsTheBuildThere) {
   };
   ASSERT_TRUE(start(steps));
   chooseDiskTarget();
-  EXPECT_EQ(loopWith([this] { QTest::mouseClick(window->controlWidget("Button1"), Qt::LeftButton); }),
-            0);
+  EXPECT_EQ(
+      loopWith([this] { QTest::mouseClick(window->controlWidget("Button1"), Qt::LeftButton); }), 0);
   EXPECT_FALSE(afterPump) << "nothing of the build may run after the close";
   EXPECT_LT(pumps, 50);
   EXPECT_TRUE(frontEnd.runEnded());
@@ -148,8 +148,8 @@ TEST_F(WindowRun, ErrorInAStepIsShownAndClosesThroughTheRestore) {
   ASSERT_TRUE(start(steps));
   chooseDiskTarget();
   qttest::BoxDriver driver;
-  EXPECT_EQ(loopWith([this] { QTest::mouseClick(window->controlWidget("Button1"), Qt::LeftButton); }),
-            0);
+  EXPECT_EQ(
+      loopWith([this] { QTest::mouseClick(window->controlWidget("Button1"), Qt::LeftButton); }), 0);
   EXPECT_TRUE(frontEnd.runEnded());
   ASSERT_EQ(driver.boxes.size(), 1u);
   EXPECT_EQ(driver.boxes[0].text, "imagex left no image");

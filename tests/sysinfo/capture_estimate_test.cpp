@@ -17,11 +17,11 @@ TEST(CaptureSeconds03pe, Table) {
     int mhz;
     int seconds;
   } cases[] = {
-      {"Intel", 1.31, 300 * kMiB, false, 2933, 36},  // the worked example, 36.003
-      {"Intel", 1.31, 300 * kMiB, true, 2933, 32},   // 10/11 of it, 32.73
+      {"Intel", 1.31, 300 * kMiB, false, 2933, 36},        // the worked example, 36.003
+      {"Intel", 1.31, 300 * kMiB, true, 2933, 32},         // 10/11 of it, 32.73
       {"AMD", 0.98 * 1.09, 700 * kMiB, false, 3200, 108},  // 108.31
       {"AMD", 0.98 * 1.09, 700 * kMiB, true, 3200, 98},    // 98.47
-      {"", 0.4, 100 * kMiB, false, 1000, 135},  // B = 120; 135.62
+      {"", 0.4, 100 * kMiB, false, 1000, 135},             // B = 120; 135.62
       {"Cyrix", 0.4, 100 * kMiB, true, 1000, 123},
       {"Intel", 1.45, 6 * 1024 * kMiB, false, 3600, 542},  // beyond 4 GiB; 542.73
       {"Intel", 1.45, 6 * 1024 * kMiB, true, 3600, 493},
@@ -42,9 +42,9 @@ TEST(AdjustFactorForCores, CoreCountRows) {
     unsigned n;
     double multiplier;
   } cases[] = {
-      {1, 1.0},       {2, 1.68},      {3, 3 * 0.81},  {4, 4 * 0.81},  {5, 5 * 0.78},
-      {6, 6 * 0.78},  {7, 7 * 0.75},  {8, 8 * 0.75},  {9, 9 * 0.7},   {12, 8.4},
-      {13, 8.5},      {16, 8.5},      {64, 8.5},      {0, 8.5},
+      {1, 1.0},      {2, 1.68},     {3, 3 * 0.81}, {4, 4 * 0.81}, {5, 5 * 0.78},
+      {6, 6 * 0.78}, {7, 7 * 0.75}, {8, 8 * 0.75}, {9, 9 * 0.7},  {12, 8.4},
+      {13, 8.5},     {16, 8.5},     {64, 8.5},     {0, 8.5},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(adjustFactorForCores(1.0, c.n), c.multiplier) << c.n;

@@ -49,9 +49,9 @@ TEST(CpuVendor, IdentifierAndShortName) {
     const char id[13];
     const char* name;
   } cases[] = {
-      {"GenuineIntel", "Intel"},  {"AuthenticAMD", "AMD"},       {"CyrixInstead", "Cyrix"},
-      {"NexGenDriven", "NexGen"}, {"CentaurHauls", "CentaurHauls"},
-      {"genuineintel", ""},       {"HygonGenuine", ""},
+      {"GenuineIntel", "Intel"},  {"AuthenticAMD", "AMD"},          {"CyrixInstead", "Cyrix"},
+      {"NexGenDriven", "NexGen"}, {"CentaurHauls", "CentaurHauls"}, {"genuineintel", ""},
+      {"HygonGenuine", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vendorIdentifier(leaf0For(c.id)), c.id);
@@ -129,10 +129,8 @@ TEST(CpuAvx2, NeedsOsxsaveAvxAndLeaf7) {
     uint32_t leaf1Ecx, leaf7Ebx;
     bool avx2, leaf7Asked;
   } cases[] = {
-      {bits({27, 28}), 0x20, true, true},
-      {bits({28}), 0x20, false, false},  // AVX without OSXSAVE
-      {bits({27}), 0x20, false, false},
-      {bits({27, 28}), 0xFFFFFFDFu, false, true},
+      {bits({27, 28}), 0x20, true, true}, {bits({28}), 0x20, false, false},  // AVX without OSXSAVE
+      {bits({27}), 0x20, false, false},   {bits({27, 28}), 0xFFFFFFDFu, false, true},
       {0, 0xFFFFFFFFu, false, false},
   };
   for (const Case& c : cases) {
@@ -159,8 +157,13 @@ TEST(CpuClock, TicksToMhzRoundHalfToEven) {
   } cases[] = {
       {187531250, 3000},  // 3000.5
       {187593750, 3002},  // 3001.5
-      {187500000, 3000}, {187562500, 3001}, {187531251, 3001}, {187531249, 3000},
-      {31250, 0},        {93750, 2},        {0, 0},
+      {187500000, 3000},
+      {187562500, 3001},
+      {187531251, 3001},
+      {187531249, 3000},
+      {31250, 0},
+      {93750, 2},
+      {0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(mhzFromTicks(c.ticks), c.mhz) << c.ticks;
 }
@@ -169,9 +172,14 @@ TEST(CpuClock, SixteenthOfSecondRoundHalfToEven) {
   struct Case {
     int64_t frequency, counts;
   } cases[] = {
-      {1000000000, 62500000}, {10000000, 625000}, {3579545, 223722},
-      {8, 0},                 {24, 2},            {40, 2},  // 0.5, 1.5, 2.5
-      {0, 0},                 {-16, 0},
+      {1000000000, 62500000},
+      {10000000, 625000},
+      {3579545, 223722},
+      {8, 0},
+      {24, 2},
+      {40, 2},  // 0.5, 1.5, 2.5
+      {0, 0},
+      {-16, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(sixteenthOfSecond(c.frequency), c.counts) << c.frequency;
 }

@@ -35,7 +35,8 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   EXPECT_EQ(memo[1], platform::hostSystemName());
   EXPECT_EQ(memo[2].rfind("内存使用：", 0), 0u) << memo[2];
   EXPECT_NE(memo[2].find("%；  " + form->workRoot().substr(0, 1) + "盘可用空间：12.3GB；"),
-            std::string::npos) << memo[2];
+            std::string::npos)
+      << memo[2];
   EXPECT_EQ(memo[3].rfind("物理内存：", 0), 0u);
   EXPECT_EQ(memo[8].rfind("可用虚拟内存：", 0), 0u);
   EXPECT_EQ(memo[9], "03PECORE大小：300.0MB");
@@ -46,8 +47,8 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   EXPECT_TRUE(state.ProcessorKnown);
   EXPECT_EQ(state.ProcessorCount, platform::processorCount());
   EXPECT_EQ(state.FeatureText, sysinfo::trimmed(untCpuInfo::cpuFeatureList()));
-  EXPECT_DOUBLE_EQ(state.ProcessorFactor,
-                   sysinfo::processorFactor(vendor, state.FeatureText, untCpuInfo::cpuBrandString()));
+  EXPECT_DOUBLE_EQ(state.ProcessorFactor, sysinfo::processorFactor(vendor, state.FeatureText,
+                                                                   untCpuInfo::cpuBrandString()));
   EXPECT_EQ(state.CaptureSeconds,
             sysinfo::captureSeconds03pe(vendor, state.ProcessorFactor, state.Size03pe,
                                         platform::is64BitHost(), state.Mhz));

@@ -13,12 +13,12 @@ TEST(ReportText, OneDecimal) {
     const char* text;
   } cases[] = {
       {0, kMiB, "0.0"},
-      {851905085, kMiB, "812.4"},             // 812.44 MiB
-      {13249974108, kGiB, "12.3"},            // 12.34 GiB
-      {13261071974, kGiB, "12.4"},            // 12.3503 GiB
-      {kGiB / 4, kGiB, "0.3"},                // exactly 0.25: halves go up
+      {851905085, kMiB, "812.4"},   // 812.44 MiB
+      {13249974108, kGiB, "12.3"},  // 12.34 GiB
+      {13261071974, kGiB, "12.4"},  // 12.3503 GiB
+      {kGiB / 4, kGiB, "0.3"},      // exactly 0.25: halves go up
       {kGiB - 1, kGiB, "1.0"},
-      {10694468485, kGiB, "10.0"},            // 9.96 GiB
+      {10694468485, kGiB, "10.0"},  // 9.96 GiB
       {300 * kMiB, kMiB, "300.0"},
       {UINT64_MAX, kGiB, "17179869184.0"},
   };

@@ -18,7 +18,8 @@ using test::ScratchDir;
 const std::string kCacls = KELDAN_TEST_CACLS;
 
 std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   return text;
 }
 
@@ -40,7 +41,8 @@ TEST(CaclsRun, GrantTurnsTheListingIntoInheritedFullControlForEveryone) {
   dir.write("03PECORE/SYSTEM32/PECMD.INI", "x");
   dir.write("03PECORE/top.txt", "t");
   for (const char* p : {"03PECORE", "03PECORE/SYSTEM32"}) chmod(dir.host(p).c_str(), 0755);
-  for (const char* p : {"03PECORE/top.txt", "03PECORE/SYSTEM32/PECMD.INI"}) chmod(dir.host(p).c_str(), 0644);
+  for (const char* p : {"03PECORE/top.txt", "03PECORE/SYSTEM32/PECMD.INI"})
+    chmod(dir.host(p).c_str(), 0644);
 
   test::ToolRun before = test::runTool(kCacls, {dir.win("03pecore")});
   ASSERT_EQ(before.exitCode, 0) << before.err;
@@ -48,18 +50,21 @@ TEST(CaclsRun, GrantTurnsTheListingIntoInheritedFullControlForEveryone) {
   EXPECT_NE(before.out.find("Everyone:R\n"), std::string::npos) << before.out;
   EXPECT_EQ(upper(before.out).find("EVERYONE:(OI)(CI)F"), std::string::npos);
 
-  test::ToolRun grant = test::runTool(kCacls, {dir.win("03PECORE"), "/T", "/E", "/C", "/G", "Everyone:F"});
+  test::ToolRun grant =
+      test::runTool(kCacls, {dir.win("03PECORE"), "/T", "/E", "/C", "/G", "Everyone:F"});
   ASSERT_EQ(grant.exitCode, 0) << grant.err;
   for (const char* line : {"processed dir: ", "processed file: "})
     EXPECT_NE(grant.out.find(line), std::string::npos) << grant.out;
-  EXPECT_NE(grant.out.find("processed file: " + dir.win("03PECORE/SYSTEM32/PECMD.INI") + "\n"), std::string::npos);
+  EXPECT_NE(grant.out.find("processed file: " + dir.win("03PECORE/SYSTEM32/PECMD.INI") + "\n"),
+            std::string::npos);
 
   test::ToolRun after = test::runTool(kCacls, {dir.win("03PECORE")});
   ASSERT_EQ(after.exitCode, 0) << after.err;
   EXPECT_NE(upper(after.out).find("EVERYONE:(OI)(CI)F"), std::string::npos) << after.out;
   EXPECT_EQ(after.out.find("(ID)"), std::string::npos);
 
-  for (const char* p : {"03PECORE", "03PECORE/SYSTEM32", "03PECORE/top.txt", "03PECORE/SYSTEM32/PECMD.INI"})
+  for (const char* p :
+       {"03PECORE", "03PECORE/SYSTEM32", "03PECORE/top.txt", "03PECORE/SYSTEM32/PECMD.INI"})
     EXPECT_EQ(otherBits(dir.host(p)), 07u) << p;
   EXPECT_TRUE(hasDefaultAcl(dir.host("03PECORE")));
   EXPECT_TRUE(hasDefaultAcl(dir.host("03PECORE/SYSTEM32")));
@@ -82,7 +87,8 @@ TEST(CaclsRun, WithoutRecursionOnlyTheNamedObjectChanges) {
 
 TEST(CaclsRun, MissingPathFailsWithoutOutput) {
   ScratchDir dir;
-  test::ToolRun run = test::runTool(kCacls, {dir.win("nothing"), "/t", "/e", "/c", "/g", "everyone:f"});
+  test::ToolRun run =
+      test::runTool(kCacls, {dir.win("nothing"), "/t", "/e", "/c", "/g", "everyone:f"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("does not exist"), std::string::npos);

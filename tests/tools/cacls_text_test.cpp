@@ -36,25 +36,30 @@ TEST(CaclsArgs, ReadsListingAndGrantLinesInAnyCase) {
 
 TEST(CaclsArgs, RefusesWhatItCannotDoSoundly) {
   const std::vector<std::vector<std::string>> cases = {
-      {},                                    // no path
-      {"p", "/g", "everyone:f"},             // replacing the whole list (no /e)
-      {"p", "/e", "/g", "alice:f"},          // only Everyone maps to POSIX here
-      {"p", "/e", "/g", "everyone:x"},       // unknown right
-      {"p", "/e", "/g"},                     // /g without a grant
-      {"p", "/e"},                           // edit without a grant
-      {"p", "/r", "everyone"},               // revoke is not offered
-      {"p", "q"},                            // two paths
+      {},                               // no path
+      {"p", "/g", "everyone:f"},        // replacing the whole list (no /e)
+      {"p", "/e", "/g", "alice:f"},     // only Everyone maps to POSIX here
+      {"p", "/e", "/g", "everyone:x"},  // unknown right
+      {"p", "/e", "/g"},                // /g without a grant
+      {"p", "/e"},                      // edit without a grant
+      {"p", "/r", "everyone"},          // revoke is not offered
+      {"p", "q"},                       // two paths
   };
-  for (const auto& args : cases) EXPECT_FALSE(parseCaclsArgs(args).ok) << (args.empty() ? "" : args.back());
+  for (const auto& args : cases)
+    EXPECT_FALSE(parseCaclsArgs(args).ok) << (args.empty() ? "" : args.back());
 }
 
-AclItem item(AclTag tag, const std::string& name, unsigned perms) { return AclItem{tag, name, perms}; }
+AclItem item(AclTag tag, const std::string& name, unsigned perms) {
+  return AclItem{tag, name, perms};
+}
 
 TEST(CaclsText, EntriesShowTrusteesRightsAndInheritance) {
   const unsigned rwx = 7, rx = 5, rw = 6;
-  std::vector<AclItem> plain = {item(AclTag::Owner, "root", rwx), item(AclTag::OwningGroup, "staff", rx),
+  std::vector<AclItem> plain = {item(AclTag::Owner, "root", rwx),
+                                item(AclTag::OwningGroup, "staff", rx),
                                 item(AclTag::Other, "", rx)};
-  std::vector<AclItem> granted = {item(AclTag::Owner, "root", rwx), item(AclTag::OwningGroup, "staff", rx),
+  std::vector<AclItem> granted = {item(AclTag::Owner, "root", rwx),
+                                  item(AclTag::OwningGroup, "staff", rx),
                                   item(AclTag::Other, "", rwx)};
   struct Case {
     const char* what;
@@ -62,16 +67,24 @@ TEST(CaclsText, EntriesShowTrusteesRightsAndInheritance) {
     std::vector<std::string> entries;
   };
   const Case cases[] = {
-      {"folder without default ACL", {true, plain, {}},
+      {"folder without default ACL",
+       {true, plain, {}},
        {"Unix User\\root:F", "Unix Group\\staff:R", "Everyone:R"}},
-      {"folder after the grant", {true, granted, granted},
+      {"folder after the grant",
+       {true, granted, granted},
        {"Unix User\\root:(OI)(CI)F", "Unix Group\\staff:(OI)(CI)R", "Everyone:(OI)(CI)F"}},
-      {"default differs from access", {true, plain, granted},
-       {"Unix User\\root:(OI)(CI)F", "Unix Group\\staff:(OI)(CI)R", "Everyone:R", "Everyone:(OI)(CI)(IO)F"}},
-      {"file ignores defaults", {false, granted, granted},
+      {"default differs from access",
+       {true, plain, granted},
+       {"Unix User\\root:(OI)(CI)F", "Unix Group\\staff:(OI)(CI)R", "Everyone:R",
+        "Everyone:(OI)(CI)(IO)F"}},
+      {"file ignores defaults",
+       {false, granted, granted},
        {"Unix User\\root:F", "Unix Group\\staff:R", "Everyone:F"}},
       {"named user, change, none",
-       {false, {item(AclTag::User, "alice", rw), item(AclTag::Group, "wheel", 0), item(AclTag::Other, "", 2)}, {}},
+       {false,
+        {item(AclTag::User, "alice", rw), item(AclTag::Group, "wheel", 0),
+         item(AclTag::Other, "", 2)},
+        {}},
        {"Unix User\\alice:C", "Unix Group\\wheel:N", "Everyone:W"}},
   };
   for (const Case& c : cases) EXPECT_EQ(caclsEntries(c.acl), c.entries) << c.what;

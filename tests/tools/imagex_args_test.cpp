@@ -8,8 +8,9 @@ namespace keldan::tools {
 namespace {
 
 TEST(ImagexArgs, ReadsThePipelineCaptureLine) {
-  CaptureArgs parsed = parseCaptureArgs({"/capture", "Z:\\W\\03PECORE", "Z:\\W\\MYCD\\AXPE\\03PE.WIM", "QIM03PE",
-                                         "/boot", "/compress", "maximum"});
+  CaptureArgs parsed =
+      parseCaptureArgs({"/capture", "Z:\\W\\03PECORE", "Z:\\W\\MYCD\\AXPE\\03PE.WIM", "QIM03PE",
+                        "/boot", "/compress", "maximum"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_EQ(parsed.request.source, "Z:\\W\\03PECORE");
   EXPECT_EQ(parsed.request.wimFile, "Z:\\W\\MYCD\\AXPE\\03PE.WIM");
@@ -26,9 +27,15 @@ TEST(ImagexArgs, OptionWordsIgnoreCaseAndOrder) {
     std::string description;
   };
   const Case cases[] = {
-      {{"/CAPTURE", "s", "w", "n", "/COMPRESS", "MAXIMUM", "/Boot"}, WimCompression::Maximum, true, ""},
+      {{"/CAPTURE", "s", "w", "n", "/COMPRESS", "MAXIMUM", "/Boot"},
+       WimCompression::Maximum,
+       true,
+       ""},
       {{"/Capture", "s", "w", "n", "/compress", "Fast"}, WimCompression::Fast, false, ""},
-      {{"/capture", "/compress", "none", "s", "w", "n", "desc"}, WimCompression::None, false, "desc"},
+      {{"/capture", "/compress", "none", "s", "w", "n", "desc"},
+       WimCompression::None,
+       false,
+       "desc"},
       {{"/capture", "s", "w", "n"}, WimCompression::Fast, false, ""},  // the Windows tool's default
   };
   for (const Case& c : cases) {

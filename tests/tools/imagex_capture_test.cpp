@@ -52,8 +52,9 @@ TEST(ImagexCapture, MixedCaseLineGivesABootImageThatWimlibReadsBack) {
   dir.mkdir("out");
 
   // Windows-form paths in another letter case than on disk, option words in upper case.
-  test::ToolRun run = test::runTool(kImagex, {"/CAPTURE", dir.win("CORE"), dir.win("OUT") + "\\03PE.WIM", "QIM03PE",
-                                              "/BOOT", "/COMPRESS", "MAXIMUM"});
+  test::ToolRun run =
+      test::runTool(kImagex, {"/CAPTURE", dir.win("CORE"), dir.win("OUT") + "\\03PE.WIM", "QIM03PE",
+                              "/BOOT", "/COMPRESS", "MAXIMUM"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(dir.list("out"), std::vector<std::string>{"03PE.WIM"});  // no temporary left beside it
 
@@ -68,7 +69,8 @@ TEST(ImagexCapture, MixedCaseLineGivesABootImageThatWimlibReadsBack) {
   EXPECT_STREQ(wimlib_get_image_name(wim.get(), 1), "QIM03PE");
 
   ASSERT_EQ(wimlib_extract_image(wim.get(), 1, dir.host("extracted").c_str(), 0), 0);
-  std::map<std::string, std::string> expected = {{"SYSTEM32", "<dir>"}, {"SYSTEM32/drivers", "<dir>"}, {"WXPE", "<dir>"}};
+  std::map<std::string, std::string> expected = {
+      {"SYSTEM32", "<dir>"}, {"SYSTEM32/drivers", "<dir>"}, {"WXPE", "<dir>"}};
   for (const auto& [name, bytes] : sampleTree()) expected[name] = bytes;
   EXPECT_EQ(treeContents(dir.host("extracted")), expected);
 }
@@ -78,12 +80,14 @@ TEST(ImagexCapture, CompressionWordsChooseTheWimCompression) {
     const char* word;
     int type;
   };
-  const Case cases[] = {{"fast", WIMLIB_COMPRESSION_TYPE_XPRESS}, {"none", WIMLIB_COMPRESSION_TYPE_NONE}};
+  const Case cases[] = {{"fast", WIMLIB_COMPRESSION_TYPE_XPRESS},
+                        {"none", WIMLIB_COMPRESSION_TYPE_NONE}};
   ScratchDir dir;
   dir.write("src/a.txt", test::sampleBytes(40000, 9));
   for (const Case& c : cases) {
     std::string wimPath = dir.win(std::string(c.word) + ".wim");
-    test::ToolRun run = test::runTool(kImagex, {"/capture", dir.win("src"), wimPath, "N", "/compress", c.word});
+    test::ToolRun run =
+        test::runTool(kImagex, {"/capture", dir.win("src"), wimPath, "N", "/compress", c.word});
     ASSERT_EQ(run.exitCode, 0) << c.word << ": " << run.err;
     auto wim = openWim(dir.host(std::string(c.word) + ".wim"));
     ASSERT_TRUE(wim);
@@ -102,13 +106,14 @@ TEST(ImagexCapture, FailuresLeaveNoWimAndSayWhyOnOneLine) {
     std::string source, target, folderToCheck;
   };
   const Case cases[] = {
-      {dir.win("missing"), dir.win("out1") + "\\x.wim", "out1"},  // source does not exist
+      {dir.win("missing"), dir.win("out1") + "\\x.wim", "out1"},   // source does not exist
       {dir.win("src"), dir.win("nofolder") + "\\x.wim", ""},       // target folder does not exist
       {dir.win("missing"), dir.win("old") + "\\kept.wim", "old"},  // an earlier WIM stays as it was
   };
   dir.mkdir("out1");
   for (const Case& c : cases) {
-    test::ToolRun run = test::runTool(kImagex, {"/capture", c.source, c.target, "N", "/boot", "/compress", "maximum"});
+    test::ToolRun run = test::runTool(
+        kImagex, {"/capture", c.source, c.target, "N", "/boot", "/compress", "maximum"});
     EXPECT_EQ(run.exitCode, 1) << c.target;
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;

@@ -18,7 +18,8 @@ uint32_t le32(const std::string& bytes, size_t at) {
 }
 
 uint16_t le16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                               static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
 CatalogEntry entryAt(const std::string& bytes, size_t at, uint8_t platform) {
@@ -58,7 +59,8 @@ bool readIsoTree(const std::string& isoPath, IsoTree& tree) {
   IsoImage* image = nullptr;
   IsoDataSource* source = nullptr;
   IsoReadOpts* opts = nullptr;
-  bool ok = iso_image_new("readback", &image) >= 0 && iso_data_source_new_from_file(isoPath.c_str(), &source) >= 0 &&
+  bool ok = iso_image_new("readback", &image) >= 0 &&
+            iso_data_source_new_from_file(isoPath.c_str(), &source) >= 0 &&
             iso_read_opts_new(&opts, 0) >= 0 && iso_image_import(image, source, opts, nullptr) >= 0;
   if (ok) {
     const char* volume = iso_image_get_volume_id(image);
@@ -74,7 +76,8 @@ bool readIsoTree(const std::string& isoPath, IsoTree& tree) {
 std::vector<CatalogEntry> readBootCatalog(const std::string& bytes) {
   std::vector<CatalogEntry> entries;
   size_t brvd = 17 * kSector;
-  if (bytes.size() < brvd + kSector || bytes[brvd] != 0 || bytes.compare(brvd + 7, 9, "EL TORITO") != 0)
+  if (bytes.size() < brvd + kSector || bytes[brvd] != 0 ||
+      bytes.compare(brvd + 7, 9, "EL TORITO") != 0)
     return entries;
   size_t catalog = le32(bytes, brvd + 0x47) * kSector;
   if (bytes.size() < catalog + kSector || bytes[catalog] != 1) return entries;
@@ -86,7 +89,8 @@ std::vector<CatalogEntry> readBootCatalog(const std::string& bytes) {
     uint8_t sectionPlatform = static_cast<uint8_t>(bytes[at + 1]);
     uint16_t count = le16(bytes, at + 2);
     at += 32;
-    for (uint16_t i = 0; i < count; ++i, at += 32) entries.push_back(entryAt(bytes, at, sectionPlatform));
+    for (uint16_t i = 0; i < count; ++i, at += 32)
+      entries.push_back(entryAt(bytes, at, sectionPlatform));
     if (header == 0x91) break;
   }
   return entries;

@@ -40,9 +40,12 @@ struct CdFixture {
   // The SETUPLDR image's line after the C runtime split it, UEFI form unless `biosOnly`.
   std::vector<std::string> setupldrArgs(bool biosOnly, bool storeOnce = true) const {
     std::string t = dir.win("QIMPETEMP") + "\\";
-    std::vector<std::string> args = {"-lMini DirER", "-h", "-m", "-d", "-t03/07/2026,09:05:03", "-g", "-c", "-n"};
+    std::vector<std::string> args = {"-lMini DirER",          "-h", "-m", "-d",
+                                     "-t03/07/2026,09:05:03", "-g", "-c", "-n"};
     if (storeOnce) args.insert(args.begin() + 3, "-o");
-    args.push_back(biosOnly ? "-b" + t + "b.bif" : "-bootdata:2#p00,e,b" + t + "b.bif#pEF,e,b" + t + "..\\8PE_EFI\\EFIB");
+    args.push_back(biosOnly
+                       ? "-b" + t + "b.bif"
+                       : "-bootdata:2#p00,e,b" + t + "b.bif#pEF,e,b" + t + "..\\8PE_EFI\\EFIB");
     args.push_back(t + "..\\mycd");
     args.push_back("Mini_DirER.ISO");
     return args;
@@ -81,8 +84,10 @@ TEST(OscdimgMaster, SetupldrLineGivesTheTreeLabelStampAndSharedCopies) {
     it = marker ? paths.erase(it) : std::next(it);
   }
   EXPECT_EQ(underMarker, 2u) << "the marker folder and its file";
-  std::set<std::string> expected = {"/AXPE", "/AXPE/lower.txt", "/AXPE/copy", "/AXPE/copy/Twin.TXT",
-                                    "/AXPE/other.bin", "/A Rather Long File Name Here.txt", "/256MB+"};
+  std::set<std::string> expected = {"/AXPE",           "/AXPE/lower.txt",
+                                    "/AXPE/copy",      "/AXPE/copy/Twin.TXT",
+                                    "/AXPE/other.bin", "/A Rather Long File Name Here.txt",
+                                    "/256MB+"};
   EXPECT_EQ(paths, expected);
 
   EXPECT_EQ(tree.entries["/AXPE/lower.txt"].lba, tree.entries["/AXPE/copy/Twin.TXT"].lba);
@@ -90,7 +95,8 @@ TEST(OscdimgMaster, SetupldrLineGivesTheTreeLabelStampAndSharedCopies) {
   for (const auto& [path, entry] : tree.entries) EXPECT_EQ(entry.mtime, kStamp) << path;
 
   std::string bytes = cd.imageBytes();
-  EXPECT_EQ(test::pvdCreationTime(bytes), std::string("2026030709050300") + '\0');  // UTC, zone offset 0
+  EXPECT_EQ(test::pvdCreationTime(bytes),
+            std::string("2026030709050300") + '\0');  // UTC, zone offset 0
   EXPECT_NE(bytes.find("lower.txt"), std::string::npos);
   EXPECT_EQ(bytes.find("lower.txt;1"), std::string::npos);
   EXPECT_EQ(bytes.find("Twin.TXT;1"), std::string::npos);
@@ -141,7 +147,8 @@ TEST(OscdimgMaster, HiddenFilesNeedDashH) {
   };
   const Case cases[] = {{"-h", {"/seen.txt", "/hidden.txt"}}, {"-m", {"/seen.txt"}}};
   for (const Case& c : cases) {
-    test::ToolRun run = test::runTool(kOscdimg, {c.flag, "-n", "-d", "-c", dir.win("src"), dir.win("out.iso")});
+    test::ToolRun run =
+        test::runTool(kOscdimg, {c.flag, "-n", "-d", "-c", dir.win("src"), dir.win("out.iso")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     test::IsoTree tree;
     ASSERT_TRUE(test::readIsoTree(dir.host("out.iso"), tree));
@@ -171,7 +178,8 @@ TEST(OscdimgMaster, FailuresLeaveNoImageAndSayWhyOnOneLine) {
 TEST(MkisofsWrapper, RunsXorrisoInMkisofsModeOrSaysItIsMissing) {
   ScratchDir dir;
   dir.write("src/a.txt", "a");
-  test::ToolRun run = test::runTool(KELDAN_TEST_MKISOFS, {"-quiet", "-V", "WRAPPED", "-o", dir.host("w.iso"), dir.host("src")});
+  test::ToolRun run = test::runTool(
+      KELDAN_TEST_MKISOFS, {"-quiet", "-V", "WRAPPED", "-o", dir.host("w.iso"), dir.host("src")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   test::IsoTree tree;
   ASSERT_TRUE(test::readIsoTree(dir.host("w.iso"), tree));

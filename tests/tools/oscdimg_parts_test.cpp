@@ -10,7 +10,8 @@ namespace {
 
 TEST(OscdimgLoadSize, CoversTheWholeBootFileInSectorsOf512) {
   const std::pair<uint64_t, uint16_t> cases[] = {
-      {1, 1}, {512, 1}, {513, 2}, {2048, 4}, {4096, 8}, {700000, 1368}, {33553920, 65535}, {40u << 20, 65535}};
+      {1, 1},    {512, 1},       {513, 2},          {2048, 4},
+      {4096, 8}, {700000, 1368}, {33553920, 65535}, {40u << 20, 65535}};
   for (const auto& [bytes, sectors] : cases) EXPECT_EQ(loadSectors(bytes), sectors) << bytes;
 }
 
@@ -20,20 +21,16 @@ TEST(OscdimgContentGroups, JoinsOnlyFilesWithTheSameBytes) {
   std::string sameSizeOther = same;
   sameSizeOther[4999] ^= 1;  // same size, same start, last byte differs
   std::vector<ContentFile> files = {
-      {dir.write("a", same), 5000},
-      {dir.write("b", sameSizeOther), 5000},
-      {dir.write("c", same), 5000},
-      {dir.write("d", sameSizeOther), 5000},
-      {dir.write("e", "x"), 1},
-      {dir.write("empty1", ""), 0},
-      {dir.write("empty2", ""), 0},
-      {dir.host("gone"), 5000},  // unreadable: stays on its own
+      {dir.write("a", same), 5000},    {dir.write("b", sameSizeOther), 5000},
+      {dir.write("c", same), 5000},    {dir.write("d", sameSizeOther), 5000},
+      {dir.write("e", "x"), 1},        {dir.write("empty1", ""), 0},
+      {dir.write("empty2", ""), 0},    {dir.host("gone"), 5000},  // unreadable: stays on its own
       {dir.write("pair1", "same"), 4},  // pairs of one size are compared directly
-      {dir.write("pair2", "same"), 4},
-      {dir.write("odd1", "fives"), 5},
+      {dir.write("pair2", "same"), 4}, {dir.write("odd1", "fives"), 5},
       {dir.write("odd2", "fivez"), 5},
   };
-  EXPECT_EQ(firstIdenticalFiles(files), (std::vector<size_t>{0, 1, 0, 1, 4, 5, 6, 7, 8, 8, 10, 11}));
+  EXPECT_EQ(firstIdenticalFiles(files),
+            (std::vector<size_t>{0, 1, 0, 1, 4, 5, 6, 7, 8, 8, 10, 11}));
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path_, ec);
 }
 
-std::string ScratchDir::win(const std::string& relative) const { return platform::windowsPath(host(relative)); }
+std::string ScratchDir::win(const std::string& relative) const {
+  return platform::windowsPath(host(relative));
+}
 
 std::string ScratchDir::write(const std::string& relative, const std::string& bytes) const {
   std::string target = host(relative);
@@ -45,12 +47,14 @@ std::string ScratchDir::mkdir(const std::string& relative) const {
 
 std::vector<std::string> ScratchDir::list(const std::string& relative) const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(host(relative))) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(host(relative)))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
-ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
+ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
+                const std::string& workDir) {
   ScratchDir capture;
   std::string outPath = capture.host("out"), errPath = capture.host("err");
   pid_t pid = fork();

@@ -35,7 +35,8 @@ struct ToolRun {
 };
 
 // Runs the program with the arguments (no shell) from `workDir`; waits for it.
-ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = ".");
+ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
+                const std::string& workDir = ".");
 
 std::string readFile(const std::string& hostPath);
 // Deterministic bytes that compress somewhat (text-like runs mixed with noise).

@@ -22,7 +22,9 @@ using testing_toolstore::FakeStepUi;
 std::string fakeCacls(const testkit::TempWorkspace& ws) {
   const std::string d = ws.root();
   return "#!/bin/sh\n"
-         "d='" + d + "'\n"
+         "d='" +
+         d +
+         "'\n"
          "if [ \"$2\" = /t ]; then echo \"$*\" >> \"$d/grants\"; exit 0; fi\n"
          "if [ -e \"$d/grants\" ]; then f=\"$d/after\"; else f=\"$d/before\"; fi\n"
          "if [ -e \"$f\" ]; then cat \"$f\"; else rm -f \"$d/QIMPETEMP/Cacls.TXT\"; fi\n";
@@ -52,8 +54,9 @@ TEST(CaclsRepair, CommandLinesAreExact) {
             "Cmd /c Cacls \"D:\\W\\03PECORE\" >\"D:\\W\\QIMPETEMP\\Cacls.TXT\"");
   EXPECT_EQ(caclsGrantCommand("Cacls", "D:\\W\\", "03PECORE"),
             "Cacls \"D:\\W\\03PECORE\" /t /e /c /g everyone:f");
-  EXPECT_EQ(caclsListCommand("Z:\\k\\QIMPETEMP\\CACLS.EXE", "Z:\\k\\", "NT6XCORE"),
-            "Cmd /c Z:\\k\\QIMPETEMP\\CACLS.EXE \"Z:\\k\\NT6XCORE\" >\"Z:\\k\\QIMPETEMP\\Cacls.TXT\"");
+  EXPECT_EQ(
+      caclsListCommand("Z:\\k\\QIMPETEMP\\CACLS.EXE", "Z:\\k\\", "NT6XCORE"),
+      "Cmd /c Z:\\k\\QIMPETEMP\\CACLS.EXE \"Z:\\k\\NT6XCORE\" >\"Z:\\k\\QIMPETEMP\\Cacls.TXT\"");
   EXPECT_EQ(caclsGrantCommand("Z:\\k\\QIMPETEMP\\CACLS.EXE", "Z:\\k\\", "NT6XCORE"),
             "Z:\\k\\QIMPETEMP\\CACLS.EXE \"Z:\\k\\NT6XCORE\" /t /e /c /g everyone:f");
 }
@@ -93,7 +96,8 @@ TEST(CaclsRepair, ListingDecision) {
 }
 
 TEST(CaclsRepair, RunsOnListingsFromTheFakeTool) {
-  const std::string failedGrant = "给03PECORE添加Everyone完全控制权限失败！\r\n很难保证所制DIRER可以正常启动！";
+  const std::string failedGrant =
+      "给03PECORE添加Everyone完全控制权限失败！\r\n很难保证所制DIRER可以正常启动！";
   struct Case {
     const char* name;
     const char* before;  // nullptr: the first listing leaves no file
@@ -130,8 +134,8 @@ TEST(CaclsRepair, RunsOnListingsFromTheFakeTool) {
     EXPECT_EQ(run.commands, expected) << c.name;
     EXPECT_EQ(ws.exists("grants"), c.granted) << c.name;
     EXPECT_EQ(run.closed, c.closed) << c.name;
-    EXPECT_EQ(run.ui.messages, c.message.empty() ? std::vector<std::string>{}
-                                                 : std::vector<std::string>{c.message})
+    EXPECT_EQ(run.ui.messages,
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
         << c.name;
     EXPECT_EQ(run.ui.labels.at(0), "正在设置03PECORE的访问权限...") << c.name;
     EXPECT_EQ(run.ui.progressVisible.at(0), false) << c.name;

@@ -45,14 +45,20 @@ TEST(Catalogue, RowsUnpackWithTheirSizesAndSharedPayloads) {
   EXPECT_EQ(unpacked(store, ws, "bbif"), unpacked(store, ws, "BBIF"));
 
   const std::string imagex = unpacked(store, ws, "MAGEX60");
-  EXPECT_EQ(imagex.substr(0, 4), "\x7F" "ELF");
+  EXPECT_EQ(imagex.substr(0, 4),
+            "\x7F"
+            "ELF");
   for (const char* row : {"magex60x64", "MAGEX62", "magexx64"})
     EXPECT_TRUE(unpacked(store, ws, row) == imagex) << row;
   const std::string oscdimg = unpacked(store, ws, "cdimage");
-  EXPECT_EQ(oscdimg.substr(0, 4), "\x7F" "ELF");
+  EXPECT_EQ(oscdimg.substr(0, 4),
+            "\x7F"
+            "ELF");
   EXPECT_TRUE(unpacked(store, ws, "CDIMAGEX64") == oscdimg);
   EXPECT_FALSE(oscdimg == imagex);
-  EXPECT_EQ(unpacked(store, ws, "cacls").substr(0, 4), "\x7F" "ELF");
+  EXPECT_EQ(unpacked(store, ws, "cacls").substr(0, 4),
+            "\x7F"
+            "ELF");
   EXPECT_EQ(unpacked(store, ws, "MKISOFS").substr(0, 2), "#!");
   EXPECT_FALSE(unpacked(store, ws, "CYGWIN1").empty());
   EXPECT_FALSE(unpacked(store, ws, "TQ8UDTOOL").empty());

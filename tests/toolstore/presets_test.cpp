@@ -97,8 +97,9 @@ TEST(Presets, ReadsEachEncoding) {
     const std::string ini = ws.winPath("SETTING.INI");
     EXPECT_EQ(readPresetValue(ini, "PRESET", "Support U+"), "Y") << c.name;
     EXPECT_EQ(readPresetValue(ini, "PRESET", "HIGH-END HIDDEN"), "N") << c.name;
-    EXPECT_EQ(readSectionLines(ini, "RNS_FILELIST"),
-              (std::vector<std::string>{"NT6XCORE\\WINDOWS\\SYSTEM32\\网络.dll=F", "NT6XCORE\\x=D"}))
+    EXPECT_EQ(
+        readSectionLines(ini, "RNS_FILELIST"),
+        (std::vector<std::string>{"NT6XCORE\\WINDOWS\\SYSTEM32\\网络.dll=F", "NT6XCORE\\x=D"}))
         << c.name;
   }
 }

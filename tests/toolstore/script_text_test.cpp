@@ -60,8 +60,13 @@ TEST(ScriptText, UpperCasingKeepsTrailBytes) {
       {"abc", "ABC"},
       {"a" + kTrailIsLetter + "z", "A" + kTrailIsLetter + "Z"},
       {kTrailIsLetter + kTrailIsLetter, kTrailIsLetter + kTrailIsLetter},
-      {"\x81" "a\x80" "b", "\x81" "a\x80" "B"},  // 0x81 leads, 0x80 does not
-      {"x\xB0", "X\xB0"},                       // a lone lead byte at the end stays
+      {"\x81"
+       "a\x80"
+       "b",
+       "\x81"
+       "a\x80"
+       "B"},               // 0x81 leads, 0x80 does not
+      {"x\xB0", "X\xB0"},  // a lone lead byte at the end stays
       {"%w%\\explorer.exe|text", "%W%\\EXPLORER.EXE|TEXT"},
   };
   for (const auto& c : cases) EXPECT_EQ(upperCaseCp936(c.in), c.out) << c.in;
@@ -75,10 +80,12 @@ TEST(ScriptText, ComparesIgnoringCaseOnly) {
 }
 
 TEST(ScriptText, FindsWholeLinesIgnoringCaseButNotBlanks) {
-  const std::string marker = "////////////  请勿编辑本行及下列二行，保留给KELDAN.EXE写入代码   ////////////";
+  const std::string marker =
+      "////////////  请勿编辑本行及下列二行，保留给KELDAN.EXE写入代码   ////////////";
   const ScriptLines lines = {
       "SET A=1",
-      platform::utf8ToCp936("////////////  请勿编辑本行及下列二行，保留给keldan.exe写入代码   ////////////"),
+      platform::utf8ToCp936(
+          "////////////  请勿编辑本行及下列二行，保留给keldan.exe写入代码   ////////////"),
       "TEAM FIND Explorer.EXE,!SHEL %W%\\EXPLORER.EXE|TEXT",
       "team find explorer.exe,!shel %w%\\explorer.exe|text",
       platform::utf8ToCp936("中文") + kTrailIsLetter,
@@ -88,9 +95,9 @@ TEST(ScriptText, FindsWholeLinesIgnoringCaseButNotBlanks) {
     int index;
   } cases[] = {
       {marker, 1},
-      {"TEAM FIND EXPLORER.EXE,!SHEL %W%\\EXPLORER.EXE|TEXT", 2},  // first occurrence counts
+      {"TEAM FIND EXPLORER.EXE,!SHEL %W%\\EXPLORER.EXE|TEXT", 2},    // first occurrence counts
       {"TEAM FIND Explorer.EXE,!SHEL %W%\\EXPLORER.EXE|TEXT ", -1},  // one blank more
-      {"SET A=", -1},                                              // whole lines only
+      {"SET A=", -1},                                                // whole lines only
       {"set a=1", 0},
       {"中文" + platform::cp936ToUtf8(kTrailIsLetter), 4},
       {"中文" + platform::cp936ToUtf8("\xB0\x41"), -1},
@@ -103,10 +110,12 @@ TEST(ScriptText, LoaderIniHasTheNineLines) {
     std::string drive, file;
     ScriptLines utf8Lines;
   } cases[] = {
-      {"W", "Qim_PE.ISO",
+      {"W",
+       "Qim_PE.ISO",
        {"[Readme]", "[Base]", "Driver=W", "[Filelist]", "0=/Qim_PE.ISO@0@E", "[TXT]",
         "txtstly=#0xFFFFFF L438 T250 R800 B420 $18", "0=外置软件包。", "[OtherCommand]"}},
-      {"X", "NT6XOUT.ISO",
+      {"X",
+       "NT6XOUT.ISO",
        {"[Readme]", "[Base]", "Driver=X", "[Filelist]", "0=/NT6XOUT.ISO@0@E", "[TXT]",
         "txtstly=#0xFFFFFF L438 T250 R800 B420 $18", "0=外置软件包。", "[OtherCommand]"}},
   };
@@ -120,10 +129,11 @@ TEST(ScriptText, LoaderIniHasTheNineLines) {
 TEST(ScriptText, LoaderIniFileIsCp936WithCrLf) {
   testkit::TempWorkspace ws;
   ASSERT_TRUE(writeLoaderIni("W", "Qim_PE.ISO", ws.winPath("TQ8UDLOAD.INI")));
-  EXPECT_EQ(ws.read("TQ8UDLOAD.INI"),
-            "[Readme]\r\n[Base]\r\nDriver=W\r\n[Filelist]\r\n0=/Qim_PE.ISO@0@E\r\n[TXT]\r\n"
-            "txtstly=#0xFFFFFF L438 T250 R800 B420 $18\r\n0=\xCD\xE2\xD6\xC3\xC8\xED\xBC\xFE\xB0\xFC\xA1\xA3\r\n"
-            "[OtherCommand]\r\n");
+  EXPECT_EQ(
+      ws.read("TQ8UDLOAD.INI"),
+      "[Readme]\r\n[Base]\r\nDriver=W\r\n[Filelist]\r\n0=/Qim_PE.ISO@0@E\r\n[TXT]\r\n"
+      "txtstly=#0xFFFFFF L438 T250 R800 B420 $18\r\n0=\xCD\xE2\xD6\xC3\xC8\xED\xBC\xFE\xB0\xFC\xA1\xA3\r\n"
+      "[OtherCommand]\r\n");
   EXPECT_FALSE(writeLoaderIni("W", "Qim_PE.ISO", ws.winPath("NO\\SUCH\\FOLDER\\TQ8UDLOAD.INI")));
 }
 

@@ -31,8 +31,8 @@ std::string systemInflate(const std::string& packed) {
   std::string out(sizeField(packed), '\0');
   uLongf n = out.size();
   const Bytef dummy = 0;
-  int rc = uncompress(out.empty() ? const_cast<Bytef*>(&dummy) : reinterpret_cast<Bytef*>(&out[0]), &n,
-                      reinterpret_cast<const Bytef*>(packed.data() + 4), packed.size() - 4);
+  int rc = uncompress(out.empty() ? const_cast<Bytef*>(&dummy) : reinterpret_cast<Bytef*>(&out[0]),
+                      &n, reinterpret_cast<const Bytef*>(packed.data() + 4), packed.size() - 4);
   EXPECT_EQ(rc, Z_OK);
   out.resize(n);
   return out;
@@ -134,10 +134,11 @@ TEST(ToolStoreRows, ReplacesAnExistingTarget) {
 
 TEST(ToolStoreRows, ProgramRowsAreExecutableAndImagesAreNot) {
   testkit::TempWorkspace ws;
-  const ToolStore store = storeOf({{"CDIMAGE", packBytes("#!/bin/sh\n")}, {"NT6UJ", packBytes("z")}});
+  const ToolStore store =
+      storeOf({{"CDIMAGE", packBytes("#!/bin/sh\n")}, {"NT6UJ", packBytes("z")}});
   ASSERT_TRUE(store.unpackResource("cdimage", ws.winPath("oscdimg.exe")));
   ASSERT_TRUE(store.unpackResource("nt6uj", ws.winPath("ZZZZZZZZ.ZZZ")));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(ws.hostPath("oscdimg.exe").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
   ASSERT_EQ(stat(ws.hostPath("ZZZZZZZZ.ZZZ").c_str(), &st), 0);

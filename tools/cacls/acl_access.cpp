@@ -32,7 +32,8 @@ std::string groupName(gid_t gid) {
 unsigned entryPerms(acl_entry_t entry) {
   acl_permset_t set;
   if (acl_get_permset(entry, &set) != 0) return 0;
-  return (acl_get_perm(set, ACL_READ) == 1 ? kPermRead : 0) | (acl_get_perm(set, ACL_WRITE) == 1 ? kPermWrite : 0) |
+  return (acl_get_perm(set, ACL_READ) == 1 ? kPermRead : 0) |
+         (acl_get_perm(set, ACL_WRITE) == 1 ? kPermWrite : 0) |
          (acl_get_perm(set, ACL_EXECUTE) == 1 ? kPermExecute : 0);
 }
 
@@ -41,17 +42,28 @@ std::vector<AclItem> itemsOf(acl_t acl, const struct stat& info) {
   std::vector<AclItem> items;
   unsigned mask = kPermRead | kPermWrite | kPermExecute;
   acl_entry_t entry;
-  for (int rc = acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); rc == 1; rc = acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
+  for (int rc = acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); rc == 1;
+       rc = acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
     acl_tag_t tag;
     acl_get_tag_type(entry, &tag);
     AclItem item;
     item.perms = entryPerms(entry);
     void* qualifier = nullptr;
     switch (tag) {
-      case ACL_USER_OBJ: item.tag = AclTag::Owner; item.name = userName(info.st_uid); break;
-      case ACL_GROUP_OBJ: item.tag = AclTag::OwningGroup; item.name = groupName(info.st_gid); break;
-      case ACL_OTHER: item.tag = AclTag::Other; break;
-      case ACL_MASK: mask = item.perms; continue;
+      case ACL_USER_OBJ:
+        item.tag = AclTag::Owner;
+        item.name = userName(info.st_uid);
+        break;
+      case ACL_GROUP_OBJ:
+        item.tag = AclTag::OwningGroup;
+        item.name = groupName(info.st_gid);
+        break;
+      case ACL_OTHER:
+        item.tag = AclTag::Other;
+        break;
+      case ACL_MASK:
+        mask = item.perms;
+        continue;
       case ACL_USER:
         qualifier = acl_get_qualifier(entry);
         item.tag = AclTag::User;
@@ -62,20 +74,23 @@ std::vector<AclItem> itemsOf(acl_t acl, const struct stat& info) {
         item.tag = AclTag::Group;
         item.name = qualifier ? groupName(*static_cast<gid_t*>(qualifier)) : "?";
         break;
-      default: continue;
+      default:
+        continue;
     }
     if (qualifier) acl_free(qualifier);
     items.push_back(item);
   }
   for (AclItem& item : items) {
-    if (item.tag == AclTag::User || item.tag == AclTag::OwningGroup || item.tag == AclTag::Group) item.perms &= mask;
+    if (item.tag == AclTag::User || item.tag == AclTag::OwningGroup || item.tag == AclTag::Group)
+      item.perms &= mask;
   }
   return items;
 }
 
 bool setOtherPerms(acl_t acl, unsigned perms) {
   acl_entry_t entry;
-  for (int rc = acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); rc == 1; rc = acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
+  for (int rc = acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); rc == 1;
+       rc = acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
     acl_tag_t tag;
     if (acl_get_tag_type(entry, &tag) != 0 || tag != ACL_OTHER) continue;
     acl_permset_t set;
@@ -92,9 +107,12 @@ std::string reason(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
-bool grantAccess(const std::string& path, const struct stat& info, unsigned perms, std::string& error) {
+bool grantAccess(const std::string& path, const struct stat& info, unsigned perms,
+                 std::string& error) {
   AclHandle acl(acl_get_file(path.c_str(), ACL_TYPE_ACCESS));
-  if (acl && setOtherPerms(acl.get(), perms) && acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl.get()) == 0) return true;
+  if (acl && setOtherPerms(acl.get(), perms) &&
+      acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl.get()) == 0)
+    return true;
   if (errno == ENOTSUP || errno == EOPNOTSUPP) {  // no ACLs here: the mode bits are the whole list
     mode_t mode = (info.st_mode & 07777 & ~static_cast<mode_t>(07)) | perms;
     if (chmod(path.c_str(), mode) == 0) return true;
@@ -106,7 +124,9 @@ bool grantAccess(const std::string& path, const struct stat& info, unsigned perm
 bool grantDefault(const std::string& path, unsigned perms, std::string& error) {
   AclHandle acl(acl_get_file(path.c_str(), ACL_TYPE_DEFAULT));
   if (acl && acl_entries(acl.get()) == 0) acl.reset(acl_get_file(path.c_str(), ACL_TYPE_ACCESS));
-  if (acl && setOtherPerms(acl.get(), perms) && acl_set_file(path.c_str(), ACL_TYPE_DEFAULT, acl.get()) == 0) return true;
+  if (acl && setOtherPerms(acl.get(), perms) &&
+      acl_set_file(path.c_str(), ACL_TYPE_DEFAULT, acl.get()) == 0)
+    return true;
   error = reason("cannot set the inherited rights of", path);
   return false;
 }

@@ -6,10 +6,13 @@ namespace keldan::tools {
 std::string trusteeName(const AclItem& item) {
   switch (item.tag) {
     case AclTag::Owner:
-    case AclTag::User: return "Unix User\\" + item.name;
+    case AclTag::User:
+      return "Unix User\\" + item.name;
     case AclTag::OwningGroup:
-    case AclTag::Group: return "Unix Group\\" + item.name;
-    case AclTag::Other: return "Everyone";
+    case AclTag::Group:
+      return "Unix Group\\" + item.name;
+    case AclTag::Other:
+      return "Everyone";
   }
   return "";
 }
@@ -18,11 +21,16 @@ bool sameTrustee(const AclItem& a, const AclItem& b) { return a.tag == b.tag && 
 
 unsigned permsForRight(CaclsRight right) {
   switch (right) {
-    case CaclsRight::Full: return kPermRead | kPermWrite | kPermExecute;
-    case CaclsRight::Change: return kPermRead | kPermWrite;
-    case CaclsRight::Write: return kPermWrite;
-    case CaclsRight::Read: return kPermRead | kPermExecute;
-    case CaclsRight::None: return 0;
+    case CaclsRight::Full:
+      return kPermRead | kPermWrite | kPermExecute;
+    case CaclsRight::Change:
+      return kPermRead | kPermWrite;
+    case CaclsRight::Write:
+      return kPermWrite;
+    case CaclsRight::Read:
+      return kPermRead | kPermExecute;
+    case CaclsRight::None:
+      return 0;
   }
   return 0;
 }

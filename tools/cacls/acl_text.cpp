@@ -13,7 +13,8 @@ const AclItem* findTrustee(const std::vector<AclItem>& items, const AclItem& wan
 
 std::string entryText(const AclItem& item, const std::string& flags) {
   std::string head = trusteeName(item) + ":" + flags;
-  if (item.perms == kPermExecute) return head + "(special access:)\n" + std::string(head.size(), ' ') + "FILE_EXECUTE";
+  if (item.perms == kPermExecute)
+    return head + "(special access:)\n" + std::string(head.size(), ' ') + "FILE_EXECUTE";
   return head + rightText(item.perms);
 }
 
@@ -49,7 +50,8 @@ std::string formatListing(const std::string& path, const std::vector<std::string
   std::string text = path;
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string entry = entries[i];
-    for (size_t nl = entry.find('\n'); nl != std::string::npos; nl = entry.find('\n', nl + 1 + indent.size()))
+    for (size_t nl = entry.find('\n'); nl != std::string::npos;
+         nl = entry.find('\n', nl + 1 + indent.size()))
       entry.insert(nl + 1, indent);
     text += (i == 0 ? " " : indent) + entry + "\n";
   }

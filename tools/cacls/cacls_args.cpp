@@ -8,18 +8,25 @@ namespace {
 
 bool parseRight(const std::string& letter, CaclsRight& right) {
   std::string l = lowerAscii(letter);
-  if (l == "f") right = CaclsRight::Full;
-  else if (l == "c") right = CaclsRight::Change;
-  else if (l == "w") right = CaclsRight::Write;
-  else if (l == "r") right = CaclsRight::Read;
-  else if (l == "n") right = CaclsRight::None;
-  else return false;
+  if (l == "f")
+    right = CaclsRight::Full;
+  else if (l == "c")
+    right = CaclsRight::Change;
+  else if (l == "w")
+    right = CaclsRight::Write;
+  else if (l == "r")
+    right = CaclsRight::Read;
+  else if (l == "n")
+    right = CaclsRight::None;
+  else
+    return false;
   return true;
 }
 
 bool parseGrant(const std::string& word, CaclsGrant& grant, std::string& error) {
   size_t colon = word.rfind(':');
-  if (colon == std::string::npos || colon == 0 || !parseRight(word.substr(colon + 1), grant.right)) {
+  if (colon == std::string::npos || colon == 0 ||
+      !parseRight(word.substr(colon + 1), grant.right)) {
     error = "bad grant " + word + " (user:perm with perm R, W, C or F)";
     return false;
   }
@@ -45,10 +52,25 @@ CaclsArgs parseCaclsArgs(const std::vector<std::string>& args) {
   bool granting = false;
   bool sawGrantOption = false;
   for (const std::string& word : args) {
-    if (equalsIgnoreCase(word, "/t")) { request.recurse = true; granting = false; continue; }
-    if (equalsIgnoreCase(word, "/e")) { request.edit = true; granting = false; continue; }
-    if (equalsIgnoreCase(word, "/c")) { request.continueOnError = true; granting = false; continue; }
-    if (equalsIgnoreCase(word, "/g")) { granting = sawGrantOption = true; continue; }
+    if (equalsIgnoreCase(word, "/t")) {
+      request.recurse = true;
+      granting = false;
+      continue;
+    }
+    if (equalsIgnoreCase(word, "/e")) {
+      request.edit = true;
+      granting = false;
+      continue;
+    }
+    if (equalsIgnoreCase(word, "/c")) {
+      request.continueOnError = true;
+      granting = false;
+      continue;
+    }
+    if (equalsIgnoreCase(word, "/g")) {
+      granting = sawGrantOption = true;
+      continue;
+    }
     if (!word.empty() && word[0] == '/') return failure("unsupported option " + word);
     if (granting) {
       CaclsGrant grant;

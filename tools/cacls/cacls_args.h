@@ -16,7 +16,7 @@ struct CaclsGrant {
 };
 
 struct CaclsRequest {
-  std::string path;  // Windows form
+  std::string path;                // Windows form
   bool recurse = false;            // /t
   bool edit = false;               // /e
   bool continueOnError = false;    // /c

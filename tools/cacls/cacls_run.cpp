@@ -47,13 +47,15 @@ bool listObject(const std::string& hostPath, std::ostream& out, std::string& err
   return true;
 }
 
-bool grantObject(const std::string& hostPath, const CaclsRequest& request, std::ostream& out, std::string& error) {
+bool grantObject(const std::string& hostPath, const CaclsRequest& request, std::ostream& out,
+                 std::string& error) {
   for (const CaclsGrant& grant : request.grants) {
     if (!grantEveryone(hostPath, permsForRight(grant.right), error)) return false;
   }
   std::error_code ec;
   bool folder = fs::is_directory(fs::symlink_status(hostPath, ec));
-  out << (folder ? "processed dir: " : "processed file: ") << platform::windowsPath(hostPath) << "\n";
+  out << (folder ? "processed dir: " : "processed file: ") << platform::windowsPath(hostPath)
+      << "\n";
   return true;
 }
 
@@ -68,9 +70,13 @@ int runCacls(const CaclsRequest& request, std::ostream& out, std::ostream& err) 
   }
   ObjectAction action;
   if (request.grants.empty()) {
-    action = [&](const std::string& path, std::string& error) { return listObject(path, out, error); };
+    action = [&](const std::string& path, std::string& error) {
+      return listObject(path, out, error);
+    };
   } else {
-    action = [&](const std::string& path, std::string& error) { return grantObject(path, request, out, error); };
+    action = [&](const std::string& path, std::string& error) {
+      return grantObject(path, request, out, error);
+    };
   }
   return forEachObject(root, request, action, err) ? 0 : 1;
 }

@@ -28,8 +28,10 @@ CaptureArgs failure(const std::string& error) {
 }  // namespace
 
 CaptureArgs parseCaptureArgs(const std::vector<std::string>& args) {
-  if (args.empty()) return failure("usage: imagex /capture SRC WIM \"NAME\" [/boot] [/compress maximum|fast|none]");
-  if (!equalsIgnoreCase(args[0], "/capture")) return failure("unsupported operation " + args[0] + " (only /capture)");
+  if (args.empty())
+    return failure("usage: imagex /capture SRC WIM \"NAME\" [/boot] [/compress maximum|fast|none]");
+  if (!equalsIgnoreCase(args[0], "/capture"))
+    return failure("unsupported operation " + args[0] + " (only /capture)");
 
   CaptureArgs result;
   std::vector<std::string> positional;
@@ -47,7 +49,8 @@ CaptureArgs parseCaptureArgs(const std::vector<std::string>& args) {
       positional.push_back(word);
     }
   }
-  if (positional.size() < 3) return failure("/capture needs a source folder, a WIM file and an image name");
+  if (positional.size() < 3)
+    return failure("/capture needs a source folder, a WIM file and an image name");
   if (positional.size() > 4) return failure("unexpected argument " + positional[4]);
   result.request.source = positional[0];
   result.request.wimFile = positional[1];

@@ -10,11 +10,11 @@ namespace keldan::tools {
 enum class WimCompression { Maximum, Fast, None };
 
 struct CaptureRequest {
-  std::string source;       // folder to capture, Windows form
-  std::string wimFile;      // WIM to write, Windows form
-  std::string name;         // image name
-  std::string description;  // optional
-  bool boot = false;        // mark image 1 as the boot image
+  std::string source;                                 // folder to capture, Windows form
+  std::string wimFile;                                // WIM to write, Windows form
+  std::string name;                                   // image name
+  std::string description;                            // optional
+  bool boot = false;                                  // mark image 1 as the boot image
   WimCompression compression = WimCompression::Fast;  // the Windows tool's default
 };
 

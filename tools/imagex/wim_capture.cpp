@@ -21,9 +21,12 @@ using WimHandle = std::unique_ptr<WIMStruct, WimDeleter>;
 
 wimlib_compression_type wimlibType(WimCompression compression) {
   switch (compression) {
-    case WimCompression::Maximum: return WIMLIB_COMPRESSION_TYPE_LZX;
-    case WimCompression::Fast: return WIMLIB_COMPRESSION_TYPE_XPRESS;
-    case WimCompression::None: return WIMLIB_COMPRESSION_TYPE_NONE;
+    case WimCompression::Maximum:
+      return WIMLIB_COMPRESSION_TYPE_LZX;
+    case WimCompression::Fast:
+      return WIMLIB_COMPRESSION_TYPE_XPRESS;
+    case WimCompression::None:
+      return WIMLIB_COMPRESSION_TYPE_NONE;
   }
   return WIMLIB_COMPRESSION_TYPE_XPRESS;
 }
@@ -33,7 +36,8 @@ std::string wimlibError(int code) {
   return text ? text : "wimlib error " + std::to_string(code);
 }
 
-bool resolvePaths(const CaptureRequest& request, std::string& source, std::string& target, std::string& error) {
+bool resolvePaths(const CaptureRequest& request, std::string& source, std::string& target,
+                  std::string& error) {
   source = platform::hostPath(request.source);
   std::error_code ec;
   if (source.empty() || !std::filesystem::is_directory(source, ec)) {
@@ -48,11 +52,13 @@ bool resolvePaths(const CaptureRequest& request, std::string& source, std::strin
   return true;
 }
 
-bool buildImage(const CaptureRequest& request, const std::string& source, WimHandle& wim, std::string& error) {
+bool buildImage(const CaptureRequest& request, const std::string& source, WimHandle& wim,
+                std::string& error) {
   WIMStruct* raw = nullptr;
   int rc = wimlib_create_new_wim(wimlibType(request.compression), &raw);
   wim.reset(raw);
-  if (rc == 0 && request.compression != WimCompression::None) rc = wimlib_set_output_chunk_size(raw, kChunkSize);
+  if (rc == 0 && request.compression != WimCompression::None)
+    rc = wimlib_set_output_chunk_size(raw, kChunkSize);
   if (rc != 0) {
     error = "cannot start a WIM: " + wimlibError(rc);
     return false;

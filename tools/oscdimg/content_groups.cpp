@@ -74,7 +74,8 @@ std::vector<size_t> firstIdenticalFiles(const std::vector<ContentFile>& files) {
   }
   for (const auto& [size, members] : bySize) {
     if (members.size() == 2) {  // a pair is cheaper to compare than to checksum
-      if (sameBytes(files[members[0]].hostPath, files[members[1]].hostPath)) first[members[1]] = members[0];
+      if (sameBytes(files[members[0]].hostPath, files[members[1]].hostPath))
+        first[members[1]] = members[0];
     } else if (members.size() > 2) {
       resolveSameSize(files, members, first);
     }

@@ -2,7 +2,8 @@
 //
 // Files are first grouped by size; only sizes shared by several files are read. Two files of one
 // size are compared byte by byte; among more, a CRC-32 narrows the candidates and a byte-by-byte
-// comparison decides, so a checksum collision never merges different files. Empty files are never merged (they occupy no data blocks).
+// comparison decides, so a checksum collision never merges different files. Empty files are never
+// merged (they occupy no data blocks).
 #pragma once
 #include <cstdint>
 #include <string>

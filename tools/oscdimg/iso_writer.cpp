@@ -114,13 +114,15 @@ bool writeIsoImage(IsoImage* image, const WriteOptions& options, const std::stri
   int rc = iso_image_create_burn_source(image, raw, &source);
   if (rc < 0) {
     std::string problem = queuedProblem();
-    error = std::string("cannot lay out the image: ") + (problem.empty() ? iso_error_to_msg(rc) : problem);
+    error = std::string("cannot lay out the image: ") +
+            (problem.empty() ? iso_error_to_msg(rc) : problem);
     return false;
   }
   uint64_t size = static_cast<uint64_t>(source->get_size(source));
   if (!options.noSizeLimit && size > kCdImageLimit) {
     releaseSource(source, true);
-    error = "the image would be " + std::to_string(size) + " bytes, over the CD limit of 681984000 (use -m)";
+    error = "the image would be " + std::to_string(size) +
+            " bytes, over the CD limit of 681984000 (use -m)";
     return false;
   }
   bool copied = copyStream(source, size, output.fd(), error);

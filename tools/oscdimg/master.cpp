@@ -25,7 +25,8 @@ bool startLibrary(std::string& error) {
     error = "cannot start libisofs";
     return false;
   }
-  iso_set_msgs_severities(const_cast<char*>("SORRY"), const_cast<char*>("NEVER"), const_cast<char*>("oscdimg"));
+  iso_set_msgs_severities(const_cast<char*>("SORRY"), const_cast<char*>("NEVER"),
+                          const_cast<char*>("oscdimg"));
   if (iso_set_local_charset(const_cast<char*>("CP936"), 0) != 1) {
     error = "the host has no CP936 character set conversion";
     return false;
@@ -33,7 +34,8 @@ bool startLibrary(std::string& error) {
   return true;
 }
 
-bool resolveBootEntries(const MasterRequest& request, std::vector<HostBootEntry>& entries, std::string& error) {
+bool resolveBootEntries(const MasterRequest& request, std::vector<HostBootEntry>& entries,
+                        std::string& error) {
   for (const BootEntry& entry : request.bootEntries) {
     std::string host = platform::hostPath(entry.file);
     if (host.empty()) {

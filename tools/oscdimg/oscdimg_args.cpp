@@ -42,7 +42,8 @@ bool parseBootEntry(const std::string& text, BootEntry& entry, std::string& erro
       break;
     }
     size_t comma = text.find(',', pos);
-    std::string value = text.substr(pos + 1, comma == std::string::npos ? std::string::npos : comma - pos - 1);
+    std::string value =
+        text.substr(pos + 1, comma == std::string::npos ? std::string::npos : comma - pos - 1);
     if (field == 'p') {
       if (!parseHexByte(value, entry.platformId)) {
         error = "bad platform id in boot entry " + text;
@@ -70,19 +71,35 @@ bool parseBootEntry(const std::string& text, BootEntry& entry, std::string& erro
 
 bool parseFlag(char letter, MasterRequest& request) {
   switch (letter) {
-    case 'h': request.includeHidden = true; return true;
-    case 'm': request.noSizeLimit = true; return true;
-    case 'o': request.storeDuplicatesOnce = true; return true;
-    case 'd': request.keepLowerCase = true; return true;
-    case 'g': request.timeIsUtc = true; return true;
-    case 'c': request.ansiNames = true; return true;
-    case 'n': request.longNames = true; return true;
-    default: return false;
+    case 'h':
+      request.includeHidden = true;
+      return true;
+    case 'm':
+      request.noSizeLimit = true;
+      return true;
+    case 'o':
+      request.storeDuplicatesOnce = true;
+      return true;
+    case 'd':
+      request.keepLowerCase = true;
+      return true;
+    case 'g':
+      request.timeIsUtc = true;
+      return true;
+    case 'c':
+      request.ansiNames = true;
+      return true;
+    case 'n':
+      request.longNames = true;
+      return true;
+    default:
+      return false;
   }
 }
 
 // One option word (without its "-"); the time stamp text is kept until -g is known.
-bool parseOption(const std::string& option, MasterRequest& request, std::string& stampText, std::string& error) {
+bool parseOption(const std::string& option, MasterRequest& request, std::string& stampText,
+                 std::string& error) {
   if (startsWithIgnoreCase(option, "bootdata:")) {
     request.bootEntries.clear();
     return parseBootData(option.substr(9), request.bootEntries, error);
@@ -135,7 +152,8 @@ bool parseBootData(const std::string& value, std::vector<BootEntry>& entries, st
     return false;
   }
   if (static_cast<size_t>(count) != parts.size() - 1) {
-    error = "-bootdata:" + value + " announces " + parts[0] + " entries but has " + std::to_string(parts.size() - 1);
+    error = "-bootdata:" + value + " announces " + parts[0] + " entries but has " +
+            std::to_string(parts.size() - 1);
     return false;
   }
   for (size_t i = 1; i < parts.size(); ++i) {
@@ -158,7 +176,8 @@ MasterArgs parseMasterArgs(const std::vector<std::string>& args) {
     }
   }
   if (positional.size() != 2)
-    return failure("usage: oscdimg [options] SOURCE TARGET (got " + std::to_string(positional.size()) + " names)");
+    return failure("usage: oscdimg [options] SOURCE TARGET (got " +
+                   std::to_string(positional.size()) + " names)");
   result.request.source = positional[0];
   result.request.target = positional[1];
   if (!stampText.empty()) {

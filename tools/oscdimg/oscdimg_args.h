@@ -16,18 +16,18 @@ struct BootEntry {
 };
 
 struct MasterRequest {
-  std::string label;            // -l
-  bool includeHidden = false;   // -h
-  bool noSizeLimit = false;     // -m
-  bool storeDuplicatesOnce = false;  // -o
-  bool keepLowerCase = false;   // -d
-  bool timeIsUtc = false;       // -g
-  bool ansiNames = false;       // -c
-  bool longNames = false;       // -n
-  std::optional<int64_t> timeStamp;  // -t, seconds since the epoch
+  std::string label;                   // -l
+  bool includeHidden = false;          // -h
+  bool noSizeLimit = false;            // -m
+  bool storeDuplicatesOnce = false;    // -o
+  bool keepLowerCase = false;          // -d
+  bool timeIsUtc = false;              // -g
+  bool ansiNames = false;              // -c
+  bool longNames = false;              // -n
+  std::optional<int64_t> timeStamp;    // -t, seconds since the epoch
   std::vector<BootEntry> bootEntries;  // -b (one BIOS entry) or -bootdata
-  std::string source;           // Windows form
-  std::string target;           // Windows form; a bare name is in the current folder
+  std::string source;                  // Windows form
+  std::string target;                  // Windows form; a bare name is in the current folder
 };
 
 struct MasterArgs {

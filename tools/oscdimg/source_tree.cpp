@@ -30,12 +30,14 @@ class TreeWalker {
  public:
   TreeWalker(IsoImage* image, const TreeOptions& options) : image_(image), options_(options) {}
 
-  bool walkRoot(const std::string& hostRoot, const struct stat& info, IsoDir* root, std::string& error);
+  bool walkRoot(const std::string& hostRoot, const struct stat& info, IsoDir* root,
+                std::string& error);
   bool addFiles(std::string& error);
 
  private:
   bool walk(const std::string& hostDir, IsoDir* isoDir, std::string& error);
-  bool addEntry(const std::string& hostPath, const std::string& name, IsoDir* isoDir, std::string& error);
+  bool addEntry(const std::string& hostPath, const std::string& name, IsoDir* isoDir,
+                std::string& error);
   void setTimes(IsoNode* node, const struct stat& info) const;
 
   IsoImage* image_;
@@ -72,7 +74,8 @@ void TreeWalker::setTimes(IsoNode* node, const struct stat& info) const {
   iso_node_set_ctime(node, info.st_ctime);
 }
 
-bool TreeWalker::walkRoot(const std::string& hostRoot, const struct stat& info, IsoDir* root, std::string& error) {
+bool TreeWalker::walkRoot(const std::string& hostRoot, const struct stat& info, IsoDir* root,
+                          std::string& error) {
   openFolders_.insert(std::make_pair(info.st_dev, info.st_ino));
   setTimes(reinterpret_cast<IsoNode*>(root), info);
   return walk(hostRoot, root, error);
@@ -92,7 +95,8 @@ bool TreeWalker::walk(const std::string& hostDir, IsoDir* isoDir, std::string& e
   return true;
 }
 
-bool TreeWalker::addEntry(const std::string& hostPath, const std::string& name, IsoDir* isoDir, std::string& error) {
+bool TreeWalker::addEntry(const std::string& hostPath, const std::string& name, IsoDir* isoDir,
+                          std::string& error) {
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0) {
     error = "cannot read " + hostPath + ": " + std::strerror(errno);
@@ -136,7 +140,8 @@ bool TreeWalker::addFiles(std::string& error) {
     }
     IsoNode* node = nullptr;
     const std::string& dataPath = contents_[first[i]].hostPath;
-    int rc = iso_tree_add_new_node(image_, file.parent, file.isoName.c_str(), dataPath.c_str(), &node);
+    int rc =
+        iso_tree_add_new_node(image_, file.parent, file.isoName.c_str(), dataPath.c_str(), &node);
     if (rc < 0) {
       error = "cannot add " + contents_[i].hostPath + ": " + iso_error_to_msg(rc);
       return false;
@@ -148,7 +153,8 @@ bool TreeWalker::addFiles(std::string& error) {
 
 }  // namespace
 
-bool addSourceTree(IsoImage* image, const std::string& hostRoot, const TreeOptions& options, std::string& error) {
+bool addSourceTree(IsoImage* image, const std::string& hostRoot, const TreeOptions& options,
+                   std::string& error) {
   struct stat info;
   if (stat(hostRoot.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     error = "the source folder " + hostRoot + " does not exist";

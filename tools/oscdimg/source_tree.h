@@ -23,6 +23,7 @@ struct TreeOptions {
   std::optional<int64_t> timeStamp;
 };
 
-bool addSourceTree(IsoImage* image, const std::string& hostRoot, const TreeOptions& options, std::string& error);
+bool addSourceTree(IsoImage* image, const std::string& hostRoot, const TreeOptions& options,
+                   std::string& error);
 
 }  // namespace keldan::tools
