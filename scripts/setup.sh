@@ -10,7 +10,7 @@ PACKAGES=(
   zlib1g-dev libwim-dev wimtools libisofs-dev libacl1-dev xorriso
   libgtest-dev libgmock-dev
   qt6-base-dev fonts-wqy-microhei xvfb xauth
-  nasm gcc-mingw-w64-i686 g++-mingw-w64-i686
+  nasm gcc-mingw-w64-i686 g++-mingw-w64-i686 libz-mingw-w64-dev
   qemu-system-x86 libhivex-bin
   attr file
   nlohmann-json3-dev
