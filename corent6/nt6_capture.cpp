@@ -27,12 +27,13 @@ int placeImagex(MainForm& form, const std::string& root) {
   return choice.speedConstant;
 }
 
-// The report lines and the estimate; adjusts ProcessorFactor for the cores.
+// The report lines and the estimate; adjusts ProcessorFactor for the cores. The tree is measured
+// here, not taken from the core-size check: the script step has added files since then.
 void reportEstimate(MainForm& form, const std::string& root, int speedConstant,
                     const ProcessorGatherer& ensureProcessor) {
   BuildState& s = form.state();
   if (!s.ProcessorKnown && ensureProcessor) ensureProcessor(form);
-  const uint64_t size = s.CoreSizesKnown ? s.SizeNt6x : platform::folderTreeSize(root + "NT6XCORE");
+  const uint64_t size = platform::folderTreeSize(root + "NT6XCORE");
   s.ProcessorFactor = sysinfo::adjustFactorForCores(s.ProcessorFactor, s.ProcessorCount);
 
   WindowModel& w = form.window();

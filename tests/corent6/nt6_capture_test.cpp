@@ -92,13 +92,14 @@ TEST(Nt6Capture, ReportAndEstimateFromTheMeasuredTree) {
   EXPECT_EQ(run.form->state().CaptureSeconds, 0);
 }
 
-TEST(Nt6Capture, GathersProcessorFiguresAndUsesKnownSize) {
+TEST(Nt6Capture, GathersProcessorFiguresAndMeasuresTheTreeAfresh) {
   CaptureRun run({}, "RadioButton3");
+  run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(3 * 1048576, 'b'));
   BuildState& s = run.form->state();
   s.ProcessorKnown = false;
   s.Mhz = 0;
   s.CoreSizesKnown = true;
-  s.SizeNt6x = 8000000;  // the measured tree is far smaller: the known size must be used
+  s.SizeNt6x = 8000000;  // a figure of the core-size check, stale by now: it must not be used
   int gathered = 0;
   injectNt6xScript(*run.form);
   captureNt6x(*run.form, [&](MainForm& f) {
@@ -110,12 +111,13 @@ TEST(Nt6Capture, GathersProcessorFiguresAndUsesKnownSize) {
     f.state().ProcessorKnown = true;
   });
   EXPECT_EQ(gathered, 1);
-  const int expected = static_cast<int>(0.0795 * 8000000 / run.speedConstant() / 1.68 / 1000);
+  const int expected = static_cast<int>(0.0795 * 3 * 1048576 / run.speedConstant() / 1.68 / 1000);
+  const int stale = static_cast<int>(0.0795 * 8000000 / run.speedConstant() / 1.68 / 1000);
+  ASSERT_NE(expected, stale);
   EXPECT_EQ(s.CaptureSeconds, expected);
-  EXPECT_GT(expected, 0);
   const auto& memo = run.form->window().memoLines();
   EXPECT_EQ(memo[0], "CPU指令集：SSE2");
-  EXPECT_EQ(memo[3], "NT6XCORE大小：7.6MB");
+  EXPECT_EQ(memo[3], "NT6XCORE大小：3.0MB");
   EXPECT_EQ(memo[5], "捕获NT6XCORE约耗时 " + std::to_string(expected) + " 秒");
 }
 

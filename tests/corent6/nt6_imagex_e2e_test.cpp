@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wimlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,9 @@
 #include "corent6/nt6_capture.h"
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"
+#include "platform/files.h"
+#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/capture_estimate.h"
 #include "tests/common/form_kit.h"
 #include "tests/corent6/nt6_fixture.h"
 
@@ -61,16 +65,33 @@ WimFacts readWim(const std::string& wimPath, const std::vector<std::string>& pat
   return facts;
 }
 
+// The total bytes of the captured files, as the image's own record gives them (0 when unreadable).
+uint64_t wimTotalBytes(const std::string& wimPath) {
+  WIMStruct* wim = nullptr;
+  if (wimlib_open_wim(wimPath.c_str(), 0, &wim) != 0) return 0;
+  const char* total = wimlib_get_image_property(wim, 1, "TOTALBYTES");
+  const uint64_t bytes = total ? std::stoull(total) : 0;
+  wimlib_free(wim);
+  return bytes;
+}
+
+std::string megabytesLine(uint64_t bytes) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.1f", static_cast<double>(bytes) / 1048576.0);
+  return std::string("NT6XCORE大小：") + figure + "MB";
+}
+
 struct E2eRun {
   TempWorkspace ws;
   TempWorkspace scratch;
   RecordingFrontEnd fe;
   std::unique_ptr<MainForm> form;
 
-  E2eRun(const Nt6TreeOptions& options, const std::string& item, const std::string& answers)
+  E2eRun(const Nt6TreeOptions& options, const std::string& item, const std::string& answers,
+         std::map<std::string, std::string> rows = realToolRows())
       : fe(answers) {
     writeNt6Workspace(ws, options);
-    form = makeForm(fe, ws, toolStoreOf(realToolRows()));
+    form = makeForm(fe, ws, toolStoreOf(std::move(rows)));
     form->state().AxpeDir = ws.winPath(R"(MYCD\AXPE\)");
     form->window().setChecked(item, true);
   }
@@ -102,6 +123,42 @@ TEST(Nt6ImagexE2e, UdExternalImageHoldsTheGeneratedScript) {
   for (const std::string& line : compareSnapshots(before, snapshotTree(run.ws.root())))
     if (line.find("QIMPETEMP") == std::string::npos) diff.push_back(line);
   EXPECT_EQ(diff, std::vector<std::string>{"added MYCD/AXPE/NT6X/NT6X.WIM"});
+}
+
+// A UD build: the core-size check measured NT6XCORE before the script step added the UD tool and
+// its INI file. The report line and the estimate follow the tree that was captured.
+TEST(Nt6ImagexE2e, UdSizeLineAndEstimateFollowTheCapturedTree) {
+  Nt6TreeOptions options;
+  options.sysWow64 = true;
+  auto rows = realToolRows();
+  rows["TQ8UDTOOL"] = std::string(300 * 1024, 'U');
+  E2eRun run(options, "RadioButton6", "n", rows);
+  run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(2 * 1048576, 'b'));
+  BuildState& s = run.form->state();
+  s.CoreSizesKnown = true;
+  s.SizeNt6x = platform::folderTreeSize(run.ws.winPath("NT6XCORE"));
+  s.ProcessorKnown = true;
+  s.Mhz = 100;
+  s.ProcessorCount = 1;
+  s.ProcessorFactor = 1.0;
+  s.FeatureText = "SSE2";
+
+  neizhint6wim(*run.form, run.form->workRoot());
+  injectNt6xScript(*run.form);
+  captureNt6x(*run.form);
+
+  const uint64_t captured = wimTotalBytes(run.ws.hostPath("MYCD/AXPE/NT6X/NT6X.WIM"));
+  ASSERT_GT(captured, s.SizeNt6x);
+  const auto& memo = run.form->window().memoLines();
+  ASSERT_GE(memo.size(), 6u);
+  EXPECT_EQ(memo[3], megabytesLine(captured));
+  ASSERT_NE(megabytesLine(captured), megabytesLine(s.SizeNt6x));
+
+  const int speed = WindowsSysVersion::is64BitWindows() ? 115 : 100;
+  const int expected = sysinfo::captureSecondsNt6(captured, speed, 1.0, 100);
+  ASSERT_NE(expected, sysinfo::captureSecondsNt6(s.SizeNt6x, speed, 1.0, 100));
+  EXPECT_EQ(s.CaptureSeconds, expected);
+  EXPECT_EQ(memo[5], sysinfo::estimateLineNt6(expected));
 }
 
 TEST(Nt6ImagexE2e, AllBuiltInImageHoldsThePackages) {
