@@ -68,8 +68,8 @@ void layOutOneImage(const std::string& w, const std::string& t) {
 void makeImage(const Nt6xIsoJob& job, const std::string& command, const std::string& image,
                std::string& error) {
   const int exitCode = job.runner->runAndWait(command, platform::kShowHidden);
-  if (exitCode != 0 || !platform::fileExists(image))
-    noteError(error, nt6xNoImageText(image, exitCode));
+  const std::string failure = nt6xFailureText(image, exitCode, platform::fileExists(image));
+  if (!failure.empty()) noteError(error, failure);
 }
 
 // The second image with its UD marker folder, which leaves the tree again right after.

@@ -36,4 +36,14 @@ std::string nt6xNoImageText(const std::string& image, int exitCode) {
          "），程序不能继续！";
 }
 
+std::string nt6xToolFailedText(const std::string& image, int exitCode) {
+  return "制作" + image + "失败：oscdimg报告失败（退出码 " + std::to_string(exitCode) +
+         "），生成的映像文件可能不完整，程序不能继续！";
+}
+
+std::string nt6xFailureText(const std::string& image, int exitCode, bool imageExists) {
+  if (!imageExists) return nt6xNoImageText(image, exitCode);
+  return exitCode != 0 ? nt6xToolFailedText(image, exitCode) : "";
+}
+
 }  // namespace keldan

@@ -75,8 +75,9 @@ void buildSetupldrIso(MainForm& form) {
 
   const int exitCode = form.runner().runAndWait(command, platform::kShowNormal);
   removePackedLoader(t);
-  if (exitCode != 0 || !platform::fileExists(base + ".ISO")) {
-    form.message(setupldrNoImageMessage(exitCode));
+  const std::string failure = setupldrFailureMessage(exitCode, platform::fileExists(base + ".ISO"));
+  if (!failure.empty()) {
+    form.message(failure);
     form.close();
   }
   restoreWorkspace(form, root);

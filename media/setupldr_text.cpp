@@ -38,4 +38,15 @@ std::string setupldrNoImageMessage(int exitCode) {
          std::to_string(exitCode) + "）。\r\n工作区已还原，请检查后重新运行本程序。";
 }
 
+std::string setupldrToolFailedMessage(int exitCode) {
+  return "制作" + std::string(kSetupldrBaseName) + ".ISO失败：oscdimg报告失败（退出码 " +
+         std::to_string(exitCode) +
+         "），生成的映像文件可能不完整。\r\n工作区已还原，请检查后重新运行本程序。";
+}
+
+std::string setupldrFailureMessage(int exitCode, bool imageExists) {
+  if (!imageExists) return setupldrNoImageMessage(exitCode);
+  return exitCode != 0 ? setupldrToolFailedMessage(exitCode) : "";
+}
+
 }  // namespace keldan

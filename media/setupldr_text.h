@@ -19,5 +19,9 @@ std::string setupldrBusyMessage(const std::string& busyName);
 std::string setupldrMissingLoaderMessage(const std::string& longFolder);
 // oscdimg left no image.
 std::string setupldrNoImageMessage(int exitCode);
+// oscdimg exited non-zero although an image file is there.
+std::string setupldrToolFailedMessage(int exitCode);
+// What went wrong with the oscdimg run: one of the two texts above, empty when the run succeeded.
+std::string setupldrFailureMessage(int exitCode, bool imageExists);
 
 }  // namespace keldan

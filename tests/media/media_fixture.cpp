@@ -10,18 +10,23 @@
 
 namespace keldan::testkit {
 
-std::string fakeOscdimg(const std::string& logPath, int exitCode) {
+std::string fakeOscdimg(const std::string& logPath, int exitCode, bool imageAnyway,
+                        const std::string& failFor) {
   std::string script = "#!/bin/sh\nlog='" + logPath + "'\n";
   script += R"(host() { printf '%s' "$1" | sed -e 's/^[A-Za-z]://' -e 's/\\/\//g'; }
 for a; do printf '[%s]' "$a" >> "$log"; done; echo >> "$log"
+eval "src=\${$(($# - 1))}"; eval "out=\${$#}"
 )";
-  if (exitCode != 0) return script + "exit " + std::to_string(exitCode) + "\n";
-  script += R"SH(eval "src=\${$(($# - 1))}"; eval "out=\${$#}"
-src=$(host "$src")
+  const std::string fail = "exit " + std::to_string(exitCode) + "\n";
+  const std::string failHere =
+      failFor.empty() ? fail : "if [ \"$out\" = '" + failFor + "' ]; then " + fail + "fi\n";
+  if (exitCode != 0 && !imageAnyway) script += failHere;
+  script += R"SH(src=$(host "$src")
 # The program relies on names that ignore case: find the last component as the layer would.
 dir=$(dirname "$src"); name=$(ls -a "$dir" | grep -ix -- "$(basename "$src")" | head -n 1)
 (cd "$dir/$name" && find . -type f | LC_ALL=C sort) > "$out"
 )SH";
+  if (exitCode != 0 && imageAnyway) script += failHere;
   return script;
 }
 

@@ -15,8 +15,11 @@ namespace keldan::testkit {
 
 // A fake oscdimg: appends its arguments ("[a][b]...") as one line to logPath, then writes the
 // sorted "./path" list of the files below its source folder (the second-to-last argument) to its
-// output (the last argument) and exits with exitCode; with exitCode != 0 it writes nothing.
-std::string fakeOscdimg(const std::string& logPath, int exitCode = 0);
+// output (the last argument) and exits with exitCode; with exitCode != 0 it writes nothing, unless
+// imageAnyway, when it writes the image and still exits with exitCode. A failFor output name
+// limits the failure to the run for that output; the other runs succeed.
+std::string fakeOscdimg(const std::string& logPath, int exitCode = 0, bool imageAnyway = false,
+                        const std::string& failFor = "");
 
 // A sibling stand-in: appends "NAME args" to logPath; `extra` is more shell script run afterwards
 // with $root set to the workspace's host path.

@@ -10,6 +10,7 @@
 
 #include "media/handoff_plan.h"
 #include "media/media_output.h"
+#include "media/nt6x_text.h"
 #include "media/ud_followup.h"
 #include "tests/media/media_fixture.h"
 
@@ -182,22 +183,42 @@ TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
 }
 
 TEST_F(MediaOutput, FailedNt6xImageIsReportedWithTheTreeWhole) {
-  testkit::writeUdTree(ws, false);
-  sibling();
-  setTools({{"cdimage", testkit::fakeOscdimg(log, 1)},
-            {"cdimagex64", testkit::fakeOscdimg(log, 1)},
-            {"nt6uj", std::string(4096, 'Z')}});
-  form().window().setChecked("RadioButton6", true);
-  form().state().UdReady = true;
-  form().state().ModeNt6x = 7;
-  EXPECT_EQ(run(), 1);
-  EXPECT_EQ(front.texts(Recorded::Kind::Error).size(), 1u);
-  ASSERT_TRUE(waitGone("direrNT6Xcd1"));
-  ASSERT_TRUE(waitGone("direrNT6Xcd2"));
-  for (const char* f : {"N6X", "NT6X/BOOT.SDI", "NT6X/PELOAD", "NT6X/NT6X.WIM", "NT6X/OUTPART.INI",
-                        "PE_NVS/NWIM/NET.WIM", "PE_NVS/SWIM/256MB+/BC.WIM"})
-    EXPECT_TRUE(ws.isFile(std::string("MYCD/AXPE/") + f)) << f;
-  for (const std::string& c : commands()) EXPECT_EQ(c.find("MORVANT"), std::string::npos);
+  struct Case {
+    bool imageAnyway;  // oscdimg exits 1 after writing its image
+    std::string error;
+  } cases[] = {
+      {false, nt6xNoImageText("QIM_NT6X.ISO", 1)},
+      {true, nt6xToolFailedText("QIM_NT6X.ISO", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.imageAnyway ? "with image" : "without image");
+    for (const char* rel : {"MYCD", "NT6XCORE", "OVN_UD.exe", "QIM_NT6X.ISO", "NT6XOUT.ISO"})
+      if (ws.exists(rel)) ws.remove(rel);
+    front.events.clear();
+    SetUp();
+    testkit::writeUdTree(ws, false);
+    sibling();
+    setTools({{"cdimage", testkit::fakeOscdimg(log, 1, c.imageAnyway)},
+              {"cdimagex64", testkit::fakeOscdimg(log, 1, c.imageAnyway)},
+              {"nt6uj", std::string(4096, 'Z')}});
+    form().window().setChecked("RadioButton6", true);
+    form().state().UdReady = true;
+    form().state().ModeNt6x = 7;
+
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(front.texts(Recorded::Kind::Error), std::vector<std::string>{c.error});
+    const auto kinds = front.kinds();
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "closed"), kinds.end())
+        << "the close-time restore ran";
+    ASSERT_TRUE(waitGone("direrNT6Xcd1"));
+    ASSERT_TRUE(waitGone("direrNT6Xcd2"));
+    ASSERT_TRUE(waitGone("QIMPETEMP"));
+    for (const char* f : {"N6X", "NT6X/BOOT.SDI", "NT6X/PELOAD", "NT6X/NT6X.WIM",
+                          "NT6X/OUTPART.INI", "PE_NVS/NWIM/NET.WIM", "PE_NVS/SWIM/256MB+/BC.WIM"})
+      EXPECT_TRUE(ws.isFile(std::string("MYCD/AXPE/") + f)) << f;
+    for (const std::string& command : commands())
+      EXPECT_EQ(command.find("MORVANT"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -64,6 +64,50 @@ TEST(Nt6xText, CommandLinesWithTheDoubledOption) {
             "我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\");
 }
 
+// An oscdimg run that left no image, one that reported failure although an image file is there,
+// and one that succeeded, for the SETUPLDR image and both NT6X images.
+TEST(OscdimgFailureText, NoImageAndReportedFailureHaveTheirOwnWording) {
+  struct Case {
+    int exitCode;
+    bool imageExists;
+    const char* setupldr;
+    const char* nt6xFirst;
+    const char* nt6xSecond;
+  } cases[] = {
+      {0, true, "", "", ""},
+      {3, false,
+       "制作Mini_DirER.ISO失败：oscdimg没有生成映像文件（退出码 3）。\r\n"
+       "工作区已还原，请检查后重新运行本程序。",
+       "制作QIM_NT6X.ISO失败：oscdimg没有生成映像文件（退出码 3），程序不能继续！",
+       "制作NT6XOUT.ISO失败：oscdimg没有生成映像文件（退出码 3），程序不能继续！"},
+      {0, false,
+       "制作Mini_DirER.ISO失败：oscdimg没有生成映像文件（退出码 0）。\r\n"
+       "工作区已还原，请检查后重新运行本程序。",
+       "制作QIM_NT6X.ISO失败：oscdimg没有生成映像文件（退出码 0），程序不能继续！",
+       "制作NT6XOUT.ISO失败：oscdimg没有生成映像文件（退出码 0），程序不能继续！"},
+      {-1, true,
+       "制作Mini_DirER.ISO失败：oscdimg报告失败（退出码 -1），生成的映像文件可能不完整。\r\n"
+       "工作区已还原，请检查后重新运行本程序。",
+       "制作QIM_NT6X.ISO失败：oscdimg报告失败（退出码 -1），生成的映像文件可能不完整，"
+       "程序不能继续！",
+       "制作NT6XOUT.ISO失败：oscdimg报告失败（退出码 -1），生成的映像文件可能不完整，"
+       "程序不能继续！"},
+      {5, true,
+       "制作Mini_DirER.ISO失败：oscdimg报告失败（退出码 5），生成的映像文件可能不完整。\r\n"
+       "工作区已还原，请检查后重新运行本程序。",
+       "制作QIM_NT6X.ISO失败：oscdimg报告失败（退出码 5），生成的映像文件可能不完整，"
+       "程序不能继续！",
+       "制作NT6XOUT.ISO失败：oscdimg报告失败（退出码 5），生成的映像文件可能不完整，"
+       "程序不能继续！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.exitCode) + (c.imageExists ? " with image" : " without image"));
+    EXPECT_EQ(setupldrFailureMessage(c.exitCode, c.imageExists), c.setupldr);
+    EXPECT_EQ(nt6xFailureText("QIM_NT6X.ISO", c.exitCode, c.imageExists), c.nt6xFirst);
+    EXPECT_EQ(nt6xFailureText("NT6XOUT.ISO", c.exitCode, c.imageExists), c.nt6xSecond);
+  }
+}
+
 TEST(HandoffPlan, WordsToolsAndMarkersForEveryItemAndFlag) {
   using T = ToolPlacement;
   const T oscdimg32{"cdimage", "oscdimg.exe"}, oscdimg64{"cdimagex64", "oscdimg.exe"};

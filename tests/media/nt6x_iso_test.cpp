@@ -105,13 +105,35 @@ TEST_F(Nt6xIso, TwoImagesSplitBootItemsFromTheRestWithOneStamp) {
 }
 
 TEST_F(Nt6xIso, FailuresAreReportedAfterTheMovesAreDone) {
-  testkit::writeUdTree(ws, false);
-  setTools(rows(2));
-  EXPECT_EQ(runWorker(7), nt6xNoImageText("QIM_NT6X.ISO", 2));
-  EXPECT_EQ(commands().size(), 3u) << "the second image and the marker removal still ran";
-  EXPECT_TRUE(ws.isFile("MYCD/AXPE/N6X"));
-  EXPECT_TRUE(ws.isFile("MYCD/AXPE/PE_NVS/NWIM/NET.WIM"));
-  EXPECT_FALSE(ws.exists("direrNT6Xcd2/AXPE/ZZZZZZZZ_QIMPEUD"));
+  struct Case {
+    const char* failFor;  // the image whose oscdimg run fails; empty: every run
+    int exitCode;
+    bool imageAnyway;  // the failing run still writes its image
+    std::string error;
+  } cases[] = {
+      {"", 2, false, nt6xNoImageText("QIM_NT6X.ISO", 2)},
+      {"QIM_NT6X.ISO", 2, true, nt6xToolFailedText("QIM_NT6X.ISO", 2)},
+      {"NT6XOUT.ISO", 4, false, nt6xNoImageText("NT6XOUT.ISO", 4)},
+      {"NT6XOUT.ISO", 4, true, nt6xToolFailedText("NT6XOUT.ISO", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.failFor) + (c.imageAnyway ? " with image" : " without image"));
+    for (const char* rel : {"MYCD", "NT6XCORE", "QIMPETEMP", "direrNT6Xcd1", "direrNT6Xcd2",
+                            "QIM_NT6X.ISO", "NT6XOUT.ISO"})
+      if (ws.exists(rel)) ws.remove(rel);
+    front.events.clear();
+    testkit::writeUdTree(ws, false);
+    setTools({{"cdimage", testkit::fakeOscdimg(log, c.exitCode, c.imageAnyway, c.failFor)},
+              {"nt6uj", std::string(4096, 'Z')}});
+
+    EXPECT_EQ(runWorker(7), c.error);
+    EXPECT_EQ(commands().size(), 3u) << "both images and the marker removal still ran";
+    const std::string reported = *c.failFor ? c.failFor : "QIM_NT6X.ISO";  // the first failure
+    EXPECT_EQ(ws.exists(reported), c.imageAnyway);
+    EXPECT_TRUE(ws.isFile("MYCD/AXPE/N6X"));
+    EXPECT_TRUE(ws.isFile("MYCD/AXPE/PE_NVS/NWIM/NET.WIM"));
+    EXPECT_FALSE(ws.exists("direrNT6Xcd2/AXPE/ZZZZZZZZ_QIMPEUD"));
+  }
 }
 
 TEST_F(Nt6xIso, NoOscdimgMeansNothingMoves) {

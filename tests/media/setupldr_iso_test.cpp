@@ -1,6 +1,6 @@
 // The SETUPLDR image build through the media-output stage, with a fake oscdimg that writes the
 // file list of the tree it was given: what the image holds, the exact command line, the messages
-// of the three failure paths and the workspace put back on every path.
+// of the failure paths and the workspace put back on every path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +29,9 @@ class SetupldrIso : public ::testing::Test, public testkit::MediaFixture {
     form().window().setChecked("RadioButton5", true);
   }
 
-  void useOscdimg(int exitCode) {
-    setTools({{"cdimagex64", testkit::fakeOscdimg(log, exitCode)},
-              {"cdimage", testkit::fakeOscdimg(log, exitCode)},
+  void useOscdimg(int exitCode, bool imageAnyway = false) {
+    setTools({{"cdimagex64", testkit::fakeOscdimg(log, exitCode, imageAnyway)},
+              {"cdimage", testkit::fakeOscdimg(log, exitCode, imageAnyway)},
               {"miniz", std::string(2048, 'M')}});
     form().window().setChecked("RadioButton5", true);
   }
@@ -116,12 +116,16 @@ TEST_F(SetupldrIso, FailurePathsTellTheUserAndPutTheTreeBack) {
     int exitCode;
     std::function<std::string(SetupldrIso&)> message;
     size_t oscdimgRuns;
+    bool imageLeft;  // the failed tool's image stays where it wrote it
   } cases[] = {
       {"no loader", [](SetupldrIso& f) { f.ws.remove("MYCD/AXPE/grldr"); }, -1,
-       [](SetupldrIso& f) { return setupldrMissingLoaderMessage(f.form().longProgramFolder()); },
-       0},
+       [](SetupldrIso& f) { return setupldrMissingLoaderMessage(f.form().longProgramFolder()); }, 0,
+       false},
       {"oscdimg writes no image", [](SetupldrIso& f) { f.useOscdimg(3); }, 1,
-       [](SetupldrIso&) { return setupldrNoImageMessage(3); }, 1},
+       [](SetupldrIso&) { return setupldrNoImageMessage(3); }, 1, false},
+      {"oscdimg reports failure after writing an image",
+       [](SetupldrIso& f) { f.useOscdimg(3, true); }, 1,
+       [](SetupldrIso&) { return setupldrToolFailedMessage(3); }, 1, true},
   };
   ws.remove("MYCD/AXPE/VBE");  // parked and back under another case: shown in the main-path test
   for (const Case& c : cases) {
@@ -138,6 +142,8 @@ TEST_F(SetupldrIso, FailurePathsTellTheUserAndPutTheTreeBack) {
       runs += command.find("oscdimg.exe") != std::string::npos;
     EXPECT_EQ(runs, c.oscdimgRuns);
     EXPECT_TRUE(waitGone("QIMPETEMP"));
+    EXPECT_EQ(ws.exists("Mini_DirER.ISO"), c.imageLeft);
+    if (c.imageLeft) ws.remove("Mini_DirER.ISO");
     std::vector<std::string> changes =
         testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
     if (c.oscdimgRuns) {  // the loader came back under its parking name
@@ -147,7 +153,6 @@ TEST_F(SetupldrIso, FailurePathsTellTheUserAndPutTheTreeBack) {
       changes = testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
     }
     EXPECT_EQ(changes, std::vector<std::string>{"missing QIMPETEMP"});
-    EXPECT_FALSE(ws.exists("Mini_DirER.ISO"));
     // Back to the starting tree for the next case.
     ws.write("MYCD/AXPE/grldr", "bytes of grldr");
     useOscdimg(0);
