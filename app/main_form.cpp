@@ -2,12 +2,12 @@
 // exit item and the close (FormClose). The build itself is Button1Click in pipeline/.
 #include "app/main_form.h"
 
-#include "platform/thread.h"
-
 #include "app/restore.h"
 #include "app/startup_checks.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/stop_request.h"
+#include "platform/thread.h"
 #include "platform/volume.h"
 #include "support/fileops.h"
 
@@ -143,21 +143,42 @@ void MainForm::RadioButton4Click() {
 
 void MainForm::setLabel(const std::string& text) { window_.setCaption("Label1", text); }
 void MainForm::showProgressBar(bool visible) { window_.setVisible("ProgressBar1", visible); }
-void MainForm::pumpMessages() { frontEnd_.pumpMessages(); }
+void MainForm::pumpMessages() {
+  frontEnd_.pumpMessages();
+  closeIfStopRequested();
+}
 
 void MainForm::message(const std::string& text) {
+  closeIfStopRequested();
+  // A run that is being stopped shows no box (a log-off does not wait for OK): the record has it.
+  if (closing_ && platform::stopRequested()) {
+    note(text);
+    return;
+  }
   frontEnd_.message(WindowModel::kApplicationTitle, text);
 }
 
 bool MainForm::ask(const std::string& caption, const std::string& text, unsigned style) {
+  closeIfStopRequested();
   return frontEnd_.question(caption, text, style);
+}
+
+void MainForm::closeIfStopRequested() {
+  if (!closing_ && platform::stopRequested() != 0) close();
 }
 
 void MainForm::note(const std::string& text) { frontEnd_.note(text); }
 
 void MainForm::close() {
-  const RestoreResult result =
-      restoreAndClean(workRoot(), state_.UPlusHidden, runner_, state_.BootPartCopies);
+  closing_ = true;
+  if (const int stopCode = platform::stopRequested()) {
+    closeExitCode_ = stopCode;
+    note("stopped from outside; exit code " + std::to_string(stopCode));
+    constexpr unsigned kWorkerLimitMs = 60000;
+    if (!waitForWorkers(kWorkerLimitMs)) note("a worker still runs; the restore goes ahead");
+  }
+  const RestoreResult result = restoreAndClean(workRoot(), state_.UPlusHidden, runner_,
+                                               state_.BootPartCopies, state_.ModeNt6x == 6);
   if (!result.kept.empty()) reportKeptScratchFolder(result.kept);
   frontEnd_.closed();
   throw EndOfRun{closeExitCode_};
@@ -171,7 +192,11 @@ void MainForm::reportKeptScratchFolder(const std::vector<std::string>& kept) {
 }
 
 void MainForm::fail(const std::string& text) {
-  frontEnd_.error(text);
+  // After a stop request a failing step only reports what the stop did to its tool.
+  if (platform::stopRequested())
+    note(text);
+  else
+    frontEnd_.error(text);
   MainForm::close();
 }
 

@@ -63,6 +63,13 @@ class MainForm : public StepUi {
   // Leaves the message loop at the end of a build (no restore).
   void endRun();
 
+  // A stop request from outside (a signal, a console close, the end of the session) ends the run
+  // through the close: the restore runs here, on the main thread, after any running worker has
+  // ended, and the exit code says how the run ended (platform/stop_request.h). Called wherever
+  // the window handles messages or is about to show a dialog; does nothing without a request or
+  // while the close already runs.
+  void closeIfStopRequested();
+
   // The exit code the close will report: 0 for the exit item, 1 otherwise.
   void setCloseExitCode(int code) { closeExitCode_ = code; }
 
@@ -80,6 +87,7 @@ class MainForm : public StepUi {
   WindowModel window_;
   BuildState state_;
   int closeExitCode_ = 1;
+  bool closing_ = false;
 };
 
 }  // namespace keldan

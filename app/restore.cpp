@@ -16,15 +16,26 @@ namespace {
 using platform::fileExists;
 using platform::folderExists;
 
+// One CD boot file of the multi-core step: its "one" backup goes home once the multi-core copy in
+// its place (if the step got that far) is back in 03PEMUC. A multi-core copy that cannot go back
+// keeps the backup where it is, so that neither file is lost.
+void undoMultiCoreBootFile(const std::string& w, const std::string& name) {
+  const std::string backup = w + "QIMPETEMP\\" + name + "one";
+  const std::string live = w + "mycd\\axpe\\" + name + ".BIN";
+  if (!fileExists(backup)) return;
+  if (fileExists(live) && !fileExists(w + "03PEMUC\\" + name + ".BIN"))
+    shellMove(live, w + "03PEMUC");
+  if (!fileExists(live)) shellMove(backup, live);
+}
+
 // Step 1: the multi-core undo of the 2003 PE.
 void undoMultiCore(const std::string& w) {
   if (!folderExists(w + "03PEMUC") || !fileExists(w + "QIMPETEMP\\TXTSETUPone")) return;
-  // A chain that stops at its first failed move.
-  if (shellMove(w + "QIMPETEMP\\TXTSETUPone", w + "03PECORE\\wxpe\\TXTSETUP.SIF") &&
-      shellMove(w + "mycd\\axpe\\PXE_WIM.BIN", w + "03PEMUC") &&
-      shellMove(w + "mycd\\axpe\\SETUPLDR.BIN", w + "03PEMUC")) {
-    shellMove(w + "QIMPETEMP\\PXE_WIMone", w + "mycd\\axpe\\PXE_WIM.BIN");
-    shellMove(w + "QIMPETEMP\\SETUPLDRone", w + "mycd\\axpe\\SETUPLDR.BIN");
+  // The two boot files are put back each on its own: a step that stopped before moving the
+  // multi-core copies in (a TXTSETUP.SIF it refused) leaves nothing to take out first.
+  if (shellMove(w + "QIMPETEMP\\TXTSETUPone", w + "03PECORE\\wxpe\\TXTSETUP.SIF")) {
+    undoMultiCoreBootFile(w, "PXE_WIM");
+    undoMultiCoreBootFile(w, "SETUPLDR");
   }
   static const char* const kMultiCoreFiles[] = {"HALAPIC.DLL", "HALMACPI.DLL", "HALMPS.DLL",
                                                 "NTKRNLMP.EXE", "drivers\\PROCESSR.SYS"};
@@ -36,6 +47,16 @@ void undoMultiCore(const std::string& w) {
 void restoreParkedTrees(const std::string& w) {
   for (const char* tree : {"MYCD", "03PECORE", "NT6XCORE"})
     if (folderExists(w + "QIMPETEMP\\" + tree)) shellMove(w + "QIMPETEMP\\" + tree, w);
+}
+
+// The all-built-in NT6 packaging moved MYCD\\AXPE\\NT6X and parts of PE_NVS into NT6XCORE\\AXPE.
+// At the close they go home, as the UD follow-up takes them home, so that a run closed before the
+// NT6 capture (a "No" at an over-trim question) leaves neither the programs nor an empty folder
+// in the NT6 tree.
+void undoNt6AllBuiltIn(const std::string& w) {
+  for (const char* name : {"NT6XCORE\\AXPE\\PE_NVS", "NT6XCORE\\AXPE\\NT6X"})
+    if (folderExists(w + name)) shellMove(w + name, w + "MYCD\\AXPE");
+  platform::removeEmptyFolder(w + "NT6XCORE\\AXPE");
 }
 
 // The start-up scripts parked while their generated forms were captured replace those forms.
@@ -90,9 +111,10 @@ void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
 }
 
 void restoreParked(const std::string& w, bool uplusHidden,
-                   const std::vector<std::string>& bootPartCopies) {
+                   const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
   undoMultiCore(w);
   restoreParkedTrees(w);
+  if (nt6AllBuiltIn) undoNt6AllBuiltIn(w);
   restoreParkedScripts(w);
   shellMove(w + "MYCD\\BOOTMGR", w + "MYCD\\AXPE");
   if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS"))
@@ -111,8 +133,8 @@ std::vector<std::string> strandedBackups(const std::string& w) {
 }
 
 RestoreResult restoreAndClean(const std::string& w, bool uplusHidden, const ProcessRunner& runner,
-                              const std::vector<std::string>& bootPartCopies) {
-  restoreParked(w, uplusHidden, bootPartCopies);
+                              const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
+  restoreParked(w, uplusHidden, bootPartCopies, nt6AllBuiltIn);
   RestoreResult result{false, strandedBackups(w)};
   if (!result.kept.empty()) return result;
   runner.startWithoutWaiting("cmd /c RD /S /Q \"" + w + "QIMPETEMP\"", 0);

@@ -12,8 +12,10 @@ class ProcessRunner;
 // PECMD.INI). Every step tolerates missing files. Also used by the scratch-folder reset at the
 // start of a build, before the old folder is removed.
 // bootPartCopies: the driver copies the hidden-U+ preparation made; only those are removed.
+// nt6AllBuiltIn: the run chose the all-built-in NT6 packaging; what that moved into
+// NT6XCORE\AXPE goes back into MYCD\AXPE (and an emptied NT6XCORE\AXPE goes).
 void restoreParked(const std::string& workRoot, bool uplusHidden,
-                   const std::vector<std::string>& bootPartCopies = {});
+                   const std::vector<std::string>& bootPartCopies = {}, bool nt6AllBuiltIn = false);
 
 // The boot-partition driver files parked before the 2003 PE capture go back into
 // 03PECORE\WXPE\SYSTEM32 and are copied into 03PECORE\SYSTEM32 (never over a file there).
@@ -34,6 +36,7 @@ struct RestoreResult {
 // copy of a workspace file (then the folder stays and the result says which).
 RestoreResult restoreAndClean(const std::string& workRoot, bool uplusHidden,
                               const ProcessRunner& runner,
-                              const std::vector<std::string>& bootPartCopies = {});
+                              const std::vector<std::string>& bootPartCopies = {},
+                              bool nt6AllBuiltIn = false);
 
 }  // namespace keldan

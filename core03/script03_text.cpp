@@ -91,9 +91,11 @@ std::optional<ScriptLines> loaderScript03(const ScriptLines& lines, const Packag
   int middle = findLine(lines, k03MiddleMarker);
   int last = findLine(lines, kReservedLastMarker);
   int upper = findLine(lines, k03UpperGuard);
+  int shel = findLine(lines, k03ShelLine);
   int lower = findLine(lines, k03LowerGuard);
-  bool layoutOk =
-      first >= 2 && middle == first + 1 && last == first + 2 && upper > last && lower > upper;
+  // The WIMTOOL step drops the lines around the SHEL line: they must be the two guards.
+  bool layoutOk = first >= 2 && middle == first + 1 && last == first + 2 && upper > last &&
+                  shel == upper + 1 && lower == upper + 2;
   if (!layoutOk) return std::nullopt;
 
   ScriptLines text;

@@ -34,8 +34,8 @@ extern const char* const kLoaderWimtoolLine;  // "EXEC !=Y:\OUTPART\WIMTOOL\WIMT
 extern const char* const kBasicWimtoolLine;   // "EXEC !Y:\EXTEND\WIM\WIMTOOL.EXE /Reg /M"
 
 // The loader variant: nullopt when the reserved block or the guard lines break the layout rule
-// (first marker at index 2 or later, middle and last directly below, upper guard after the last
-// marker, lower guard after the upper guard), or when the rewritten text has no SHEL line.
+// (first marker at index 2 or later, middle and last directly below, then after the last marker
+// upper guard, SHEL line and lower guard consecutive, as the basic variant has them).
 std::optional<ScriptLines> loaderScript03(const ScriptLines& lines, const Package03& package,
                                           bool wimtool);
 

@@ -18,6 +18,10 @@ void restoreAfterNt6Capture(const std::string& root) {
   if (parked) shellMove(root + kNt6ParkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
   if (platform::pathExists(root + R"(NT6XCORE\AXPE\PE_NVS)"))
     shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + R"(MYCD\AXPE)");
+  // The all-built-in packaging leaves NT6XCORE\AXPE\NT6X empty when the NT6X folder held only the
+  // two boot files that stay on the medium: an emptied folder does not stay behind.
+  if (platform::removeEmptyFolder(root + R"(NT6XCORE\AXPE\NT6X)"))
+    platform::removeEmptyFolder(root + R"(NT6XCORE\AXPE)");
 }
 
 void unpackOrRestore(MainForm& form, const std::string& name, const std::string& target) {

@@ -12,6 +12,7 @@
 #include "frontend/session.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
+#include "platform/stop_request.h"
 
 namespace keldan {
 
@@ -31,6 +32,8 @@ int runHeadless(const Options& options) {
     frontEnd.message(kSecondInstanceCaption, kSecondInstanceMessage);
     return 0;
   }
+  // A signal from here on takes the close path (the restore) and its own exit code.
+  platform::watchStopRequests();
   MainForm form(frontEnd, ToolStore::builtIn(), platform::executablePath());
   frontEnd.attach(form.window());
   return runSession(form, options.target, defaultBuildSteps());

@@ -35,7 +35,8 @@ void unpackOrFail(MainForm& form, const std::string& t, const std::string& name,
 // The close-time restore; a backup that could not go back closes the window, which says so.
 void restoreWorkspace(MainForm& form, const std::string& root) {
   const RestoreResult result =
-      restoreAndClean(root, form.state().UPlusHidden, form.runner(), form.state().BootPartCopies);
+      restoreAndClean(root, form.state().UPlusHidden, form.runner(), form.state().BootPartCopies,
+                      form.state().ModeNt6x == 6);
   if (!result.kept.empty()) form.close();
 }
 

@@ -62,6 +62,29 @@ bool staysInWorkspace(const std::string& r) {
   return r.find("..") == std::string::npos;
 }
 
+std::string resolvedRnsPath(const std::string& r) {
+  std::string resolved;
+  size_t start = 0;
+  while (start <= r.size()) {
+    size_t end = r.find_first_of("\\/", start);
+    if (end == std::string::npos) end = r.size();
+    const std::string part = r.substr(start, end - start);
+    if (!part.empty() && part != ".") resolved += (resolved.empty() ? "" : "\\") + part;
+    start = end + 1;
+  }
+  return resolved;
+}
+
+std::string rnsTreeRefusal(const std::string& resolved) {
+  if (resolved.empty()) return "it names the workspace root";
+  const std::string upper = upperAsciiText(resolved);
+  if (upper == "QIMPETEMP" || upper.rfind("QIMPETEMP\\", 0) == 0)
+    return "it lies in the scratch folder";
+  for (const char* tree : {"NT6XCORE", "03PECORE", "MYCD", "03PEMUC", "8PE_EFI"})
+    if (upper == tree) return "it names a tree of the workspace";
+  return "";
+}
+
 std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry) {
   const std::string& r = entry.relativePath;
   // A folder's own trailing backslash does not end its parent part.
@@ -85,7 +108,13 @@ void removeNetworkSupport(MainForm& form) {
       form.note("[RNS_FileList] entry refused, it leaves the workspace: " + entry.relativePath);
       continue;
     }
-    parkRnsEntry(form, root, entry);
+    const RnsEntry resolved{entry.kind, resolvedRnsPath(entry.relativePath)};
+    const std::string refusal = rnsTreeRefusal(resolved.relativePath);
+    if (!refusal.empty()) {
+      form.note("[RNS_FileList] entry refused, " + refusal + ": " + entry.relativePath);
+      continue;
+    }
+    parkRnsEntry(form, root, resolved);
   }
 }
 

@@ -32,12 +32,20 @@ RnsEntry parseRnsLine(const std::string& line);
 // False for a path that leaves (or is) the workspace root: empty, absolute, drive-qualified, or
 // holding "..".
 bool staysInWorkspace(const std::string& relativePath);
+// The path as the move will find it: "/" read as "\", empty and "." components dropped (so that
+// "NT6XCORE\WINDOWS\.\" is "NT6XCORE\WINDOWS"). Entries are judged and parked on this form.
+std::string resolvedRnsPath(const std::string& relativePath);
+// Why a resolved path must not be parked, or "" when it may: the workspace root itself, one of
+// the workspace's own trees (NT6XCORE, 03PECORE, MYCD, 03PEMUC, 8PE_EFI), or anything in the
+// scratch folder.
+std::string rnsTreeRefusal(const std::string& resolvedPath);
 // The folder (trailing "\") below the scratch folder that receives an entry, keeping its relative
 // path: for a file its folder part, for a folder the part up to its last inner backslash.
 std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry);
 
 // Step 3: when SETTING.INI and NT6XCORE\WINDOWS\SYSWOW64 exist, ask "Remove network support" and
-// on yes park the [RNS_FileList] entries. Entries that leave the workspace are refused (noted).
+// on yes park the [RNS_FileList] entries. Entries that leave the workspace or name one of its
+// trees are refused (noted).
 void removeNetworkSupport(MainForm& form);
 
 // Step 4 (ISO targets): "Support U+", then "High-End Hidden" (UPlusHidden or UPlusPlain); a U+

@@ -24,6 +24,8 @@ bool deleteFile(const std::string& path);  // a file only; fails on a read-only 
 bool createFolders(
     const std::string& path);  // with all missing parents; true when it exists afterwards
 bool removeFolderTree(const std::string& path);  // the folder and everything below; true when gone
+// RemoveDirectory: removes a folder only when it is empty; false otherwise or when it is missing.
+bool removeEmptyFolder(const std::string& path);
 
 // CopyFile with "fail if exists": false when the target exists or the copy fails.
 bool copyFileNoOverwrite(const std::string& source, const std::string& target);

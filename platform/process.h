@@ -16,7 +16,9 @@ constexpr int kShowHidden = 0;
 constexpr int kShowNormal = 1;
 
 // Runs the command line and waits without a time limit: the exit code, or -1 when the process
-// cannot be started. A command line of any length runs whole.
+// cannot be started. A command line of any length runs whole. Once a stop request came
+// (stop_request.h) nothing new is started (-1), and the running tool is asked to end (SIGTERM on
+// POSIX) and killed if it has not ended 5 seconds later.
 int runAndWait(const std::string& commandLine, int show);
 
 // Starts the command line without waiting; the child is detached and outlives this program.

@@ -48,25 +48,56 @@ std::string utf16leToUtf8(const std::string& bytes, size_t start) {
   return out;
 }
 
-bool isValidUtf8(const std::string& bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    size_t follow = 0;
-    if (c >= 0xC2 && c <= 0xDF)
-      follow = 1;
-    else if ((c >> 4) == 0xE)
-      follow = 2;
-    else if (c >= 0xF0 && c <= 0xF4)
-      follow = 3;
-    else if (c >= 0x80)
-      return false;
-    if (i + follow >= bytes.size()) return false;
-    for (size_t k = 1; k <= follow; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    i += follow + 1;
+// Length of the well-formed UTF-8 sequence at `i` (1-4), or 0 when the bytes there are not one:
+// no overlong forms, no surrogates (U+D800-U+DFFF), nothing above U+10FFFF.
+size_t utf8SequenceLength(const std::string& bytes, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char c = at(i);
+  if (c < 0x80) return 1;
+  size_t follow = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    follow = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    follow = 2;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    follow = 3;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
   }
+  if (i + follow >= bytes.size()) return 0;
+  if (at(i + 1) < low || at(i + 1) > high) return 0;
+  for (size_t k = 2; k <= follow; ++k)
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  return follow + 1;
+}
+
+bool isValidUtf8(const std::string& bytes) {
+  for (size_t i = 0, n; i < bytes.size(); i += n)
+    if ((n = utf8SequenceLength(bytes, i)) == 0) return false;
   return true;
+}
+
+// Text that claims to be UTF-8 (it has the BOM): each byte that starts no well-formed sequence
+// becomes U+FFFD, so that the result is always valid UTF-8.
+std::string repairedUtf8(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t n = utf8SequenceLength(bytes, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(bytes, i, n);
+      i += n;
+    }
+  }
+  return out;
 }
 
 bool startsWith(const std::string& s, const char* prefix, size_t n) {
@@ -85,7 +116,7 @@ std::string unquote(const std::string& value) {
 
 std::string decodeIniText(const std::string& bytes) {
   if (startsWith(bytes, "\xFF\xFE", 2)) return utf16leToUtf8(bytes, 2);
-  if (startsWith(bytes, "\xEF\xBB\xBF", 3)) return bytes.substr(3);
+  if (startsWith(bytes, "\xEF\xBB\xBF", 3)) return repairedUtf8(bytes.substr(3));
   if (isValidUtf8(bytes)) return bytes;
   return platform::cp936ToUtf8(bytes);
 }

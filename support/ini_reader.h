@@ -16,6 +16,8 @@ struct IniEntry {
 };
 
 // The file's text as UTF-8 by its byte-order mark, or by whether it is valid UTF-8 (else CP936).
+// The result is always well-formed UTF-8: after a UTF-8 BOM a byte that starts no well-formed
+// sequence becomes U+FFFD.
 std::string decodeIniText(const std::string& bytes);
 
 // Upper-cases ASCII letters of UTF-8 text (multi-byte sequences hold no ASCII bytes).

@@ -13,11 +13,16 @@ namespace keldan {
 
 namespace {
 
-// Sets the done flag when the worker's job ends, however it ends.
+std::atomic<int> gRunningWorkers{0};
+
+// Sets the done flag when the worker's job ends, however it ends; counts the running workers.
 class DoneOnExit {
  public:
   explicit DoneOnExit(std::atomic<bool>& done) : done_(done) {}
-  ~DoneOnExit() { done_.store(true, std::memory_order_release); }
+  ~DoneOnExit() {
+    done_.store(true, std::memory_order_release);
+    gRunningWorkers.fetch_sub(1);
+  }
   DoneOnExit(const DoneOnExit&) = delete;
   DoneOnExit& operator=(const DoneOnExit&) = delete;
 
@@ -43,6 +48,7 @@ long long elapsedSeconds(int ticks, int periodMs) {
 void startWorkerCommand(const ProcessRunner& runner, const std::string& command,
                         std::atomic<bool>& done) {
   done.store(false, std::memory_order_release);
+  gRunningWorkers.fetch_add(1);
   platform::startDetachedThread([&runner, command, &done] {
     DoneOnExit mark(done);
     try {
@@ -55,6 +61,7 @@ void startWorkerCommand(const ProcessRunner& runner, const std::string& command,
 
 void startWorkerJob(std::function<void()> job, std::atomic<bool>& done) {
   done.store(false, std::memory_order_release);
+  gRunningWorkers.fetch_add(1);
   platform::startDetachedThread([job = std::move(job), &done] {
     DoneOnExit mark(done);
     try {
@@ -63,6 +70,15 @@ void startWorkerJob(std::function<void()> job, std::atomic<bool>& done) {
       // The job's own steps report their failures; the flag is what the waiting loop needs.
     }
   });
+}
+
+bool waitForWorkers(unsigned limitMs) {
+  constexpr unsigned kStepMs = 20;
+  for (unsigned waited = 0; gRunningWorkers.load() > 0; waited += kStepMs) {
+    if (waited >= limitMs) return false;
+    platform::sleepMilliseconds(kStepMs);
+  }
+  return true;
 }
 
 void captureWait(const std::atomic<bool>& done, int periodMs, const std::string& prefix,

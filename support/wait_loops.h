@@ -27,6 +27,11 @@ void startWorkerCommand(const ProcessRunner& runner, const std::string& command,
 // Runs `job` on a detached thread and sets `done` after it, also when it throws.
 void startWorkerJob(std::function<void()> job, std::atomic<bool>& done);
 
+// Waits until no worker started here is running any more (its tool ended, its moves done);
+// false when one still runs after limitMs. The close after a stop request uses it, so that the
+// restore never races a worker's file moves.
+bool waitForWorkers(unsigned limitMs);
+
 enum class SettlePause { After03pe, AfterNt6x };
 
 // The capture form of the polling loop, with the exact arithmetic of the capture progress:

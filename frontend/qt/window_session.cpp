@@ -3,6 +3,7 @@
 #include "frontend/qt/window_session.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <iostream>
 
 #include "app/main_form.h"
@@ -12,6 +13,7 @@
 #include "frontend/qt/qt_front_end.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
+#include "platform/stop_request.h"
 
 namespace keldan {
 
@@ -34,6 +36,8 @@ void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window,
   window.setHandlers(std::move(handlers));
 }
 
+constexpr int kStopPollMs = 100;
+
 int runWindowFrontEnd(const Options& options, int argc, char** argv) {
   if (!options.target.empty() || !options.answers.empty() || !options.transcriptFile.empty())
     std::cerr << "keldan: --target, --answers and --transcript apply to --headless only\n";
@@ -49,11 +53,19 @@ int runWindowFrontEnd(const Options& options, int argc, char** argv) {
   MainForm form(frontEnd, ToolStore::builtIn(), platform::executablePath());
   MainWindow window(form.window());
   connectWindow(frontEnd, form, window, defaultBuildSteps());
+  // A signal takes the close path also while the window idles between events.
+  platform::watchStopRequests();
+  QTimer stopWatch;
+  QObject::connect(&stopWatch, &QTimer::timeout, [&frontEnd, &form] {
+    if (platform::stopRequested()) frontEnd.runHandler([&form] { form.closeIfStopRequested(); });
+  });
+  stopWatch.start(kStopPollMs);
   frontEnd.runHandler([&form] { form.FormCreate(); });
-  if (frontEnd.runEnded()) return 0;
-  window.show();
-  QApplication::exec();
-  return 0;
+  if (!frontEnd.runEnded()) {
+    window.show();
+    QApplication::exec();
+  }
+  return platform::stopRequested();  // 0 unless a signal ended the run
 }
 
 }  // namespace keldan

@@ -15,7 +15,7 @@ void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window,
                    const BuildSteps& steps);
 
 // The program with a window: the single-instance rule, the window, FormCreate, the event loop.
-// Always 0, as window front ends end.
+// 0, as window front ends end, unless a signal ended the run (its code, platform/stop_request.h).
 int runWindowFrontEnd(const Options& options, int argc, char** argv);
 
 }  // namespace keldan

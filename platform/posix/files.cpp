@@ -80,6 +80,13 @@ bool removeFolderTree(const std::string& path) {
   return removeHostTree(host);
 }
 
+bool removeEmptyFolder(const std::string& path) {
+  std::string host = hostPath(path);
+  struct stat st;
+  if (host.empty() || ::lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ::rmdir(host.c_str()) == 0;
+}
+
 bool copyFileNoOverwrite(const std::string& source, const std::string& target) {
   std::string from = hostPath(source), to = hostPath(target);
   return !from.empty() && !to.empty() && copyHostFile(from, to);

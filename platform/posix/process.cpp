@@ -4,13 +4,19 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 
+#include "platform/posix/child_registry.h"
 #include "platform/posix/process_parts.h"
+#include "platform/stop_request.h"
 
 extern char** environ;
 
@@ -45,14 +51,61 @@ std::vector<char*> argvOf(std::vector<std::string>& args) {
   return argv;
 }
 
+void sleepMs(long ms) {
+  struct timespec pause {
+    ms / 1000, (ms % 1000) * 1000000L
+  };
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+int exitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// A child that has not ended this long after a stop request (which sent it SIGTERM) is killed.
+constexpr long kStopGraceMs = 5000;
+
+// Waits for a child that was not registered for stop requests (the detached start's middle
+// process, which ends at once).
 int waitForExit(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return exitCodeOf(status);
+}
+
+// Waits for a tool the caller runs: registered, so that a stop request sends it SIGTERM; polled,
+// so that a tool which ignores SIGTERM is killed after the grace period.
+int waitForTool(pid_t pid) {
+  const bool registered = childStarted(pid);
+  if (stopRequested()) ::kill(pid, SIGTERM);  // the request came while it was starting
+  int status = 0;
+  long pauseMs = 1, stoppingMs = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      status = -1;
+      break;
+    }
+    if (stopRequested()) {
+      if (stoppingMs >= kStopGraceMs) ::kill(pid, SIGKILL);
+      stoppingMs += pauseMs;
+    }
+    sleepMs(pauseMs);
+    pauseMs = std::min(pauseMs * 2, 50L);
+  }
+  if (registered) childEnded(pid);
+  return status == -1 ? -1 : exitCodeOf(status);
+}
+
+// In a forked child that runs our own code: the stop handlers are the parent's business.
+void defaultStopSignals() {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::signal(signalNumber, SIG_DFL);
 }
 
 // In the detached grandchild: become the started program, or report why not through `report`.
@@ -60,6 +113,7 @@ int waitForExit(pid_t pid) {
   int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null >= 0) ::dup2(null, STDIN_FILENO);
   if (launch.isCmd) {
+    defaultStopSignals();
     ::close(report);  // the interpreter has started
     ::_exit(runCmdText(launch.cmdText, launch.runSwitch));
   }
@@ -74,19 +128,23 @@ int waitForExit(pid_t pid) {
 }  // namespace
 
 int runAndWait(const std::string& commandLine, int /*show*/) {
+  if (stopRequested()) return -1;  // the run is ending: no new tool
   Launch launch;
   if (!prepareLaunch(commandLine, launch)) return -1;
   pid_t pid;
   if (launch.isCmd) {
     pid = ::fork();
     if (pid < 0) return -1;
-    if (pid == 0) ::_exit(runCmdText(launch.cmdText, launch.runSwitch));
+    if (pid == 0) {
+      defaultStopSignals();
+      ::_exit(runCmdText(launch.cmdText, launch.runSwitch));
+    }
   } else {
     std::vector<char*> argv = argvOf(launch.args);
     if (::posix_spawn(&pid, launch.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
       return -1;
   }
-  return waitForExit(pid);
+  return waitForTool(pid);
 }
 
 bool startDetached(const std::string& commandLine, int /*show*/) {

@@ -1,6 +1,6 @@
-// The close-time restore: the fixed order of its moves, the multi-core chain that stops at its
-// first failed move, the parked start-up scripts and BootPart files, and the scratch folder that
-// stays while it holds the only copy of a workspace file.
+// The close-time restore: the fixed order of its moves, the multi-core undo that never lets a
+// backup replace a file it cannot put away, the parked start-up scripts and BootPart files, and the
+// scratch folder that stays while it holds the only copy of a workspace file.
 #include <gtest/gtest.h>
 
 #include "app/restore.h"
@@ -52,22 +52,42 @@ TEST(Restore, MultiCoreUndoPutsBackupsAndFilesBack) {
   EXPECT_EQ(strandedBackups(ws.winPath()), Strings{});
 }
 
-TEST(Restore, ChainStopsAtItsFirstFailedMoveAndKeepsTheScratchFolder) {
+// A multi-core step that stopped before moving its copies in (it refused TXTSETUP.SIF): the
+// backups go home all the same.
+TEST(Restore, BackupsGoHomeWhenTheMultiCoreCopiesNeverCameIn) {
   testkit::TempWorkspace ws;
   ws.mkdir("NT6XCORE");
   writeMultiCoreState(ws);
-  ws.remove("MYCD/AXPE/PXE_WIM.BIN");  // the second move of the chain fails
+  ws.remove("MYCD/AXPE/PXE_WIM.BIN");
+  ws.remove("MYCD/AXPE/SETUPLDR.BIN");
   RecordingRunner rec;
   const RestoreResult result = restoreAndClean(ws.winPath(), false, rec.runner);
   EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), "original txtsetup");
-  EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "multi-core setupldr");  // the chain stopped
+  EXPECT_EQ(ws.read("MYCD/AXPE/PXE_WIM.BIN"), "original pxe");
+  EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "original setupldr");
+  EXPECT_TRUE(result.scratchRemoved);
+  EXPECT_EQ(result.kept, Strings{});
+}
+
+// A multi-core copy that cannot go back to 03PEMUC (a file of that name is there already) stays,
+// and so does the backup: neither is lost, and the folder is kept with the backup named.
+TEST(Restore, MultiCoreCopyThatCannotGoBackKeepsItsBackupAndTheScratchFolder) {
+  testkit::TempWorkspace ws;
+  ws.mkdir("NT6XCORE");
+  writeMultiCoreState(ws);
+  ws.write("03PEMUC/PXE_WIM.BIN", "another pxe");
+  RecordingRunner rec;
+  const RestoreResult result = restoreAndClean(ws.winPath(), false, rec.runner);
+  EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), "original txtsetup");
+  EXPECT_EQ(ws.read("MYCD/AXPE/PXE_WIM.BIN"), "multi-core pxe");
+  EXPECT_EQ(ws.read("03PEMUC/PXE_WIM.BIN"), "another pxe");
   EXPECT_EQ(ws.read("QIMPETEMP/PXE_WIMone"), "original pxe");
-  EXPECT_EQ(ws.read("QIMPETEMP/SETUPLDRone"), "original setupldr");
+  EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "original setupldr");
+  EXPECT_EQ(ws.read("03PEMUC/SETUPLDR.BIN"), "multi-core setupldr");
   for (const char* name : kMultiCoreFiles)
     EXPECT_TRUE(ws.isFile(std::string("03PEMUC/") + name)) << name;
-  // The backups are the only copies of the workspace's own files: the folder stays.
   EXPECT_FALSE(result.scratchRemoved);
-  EXPECT_EQ(result.kept, (Strings{"PXE_WIMone", "SETUPLDRone"}));
+  EXPECT_EQ(result.kept, (Strings{"PXE_WIMone"}));
   EXPECT_EQ(rec.started, Strings{});
 }
 

@@ -96,21 +96,42 @@ TEST(AddMultiCoreSupport, PresetDecidesWithoutAsking) {
   }
 }
 
-TEST(AddMultiCoreSupport, UnpatchableFileGivesTheRepairMessageAndSavesNothing) {
-  testkit::TempWorkspace ws;
-  core03test::write03peWorkspace(ws);
-  const std::string unpatchable =
-      "[BUSEXTENDERS.LOAD]\r\n[HARDWAREIDSDATABASE]\r\n[HAL]\r\nMPS_UP=HAL.DLL\r\n";
-  ws.write("03PECORE/WXPE/TXTSETUP.SIF", unpatchable);
-  FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), 1);
-  EXPECT_TRUE(core03test::hasMessage(
-      f.frontEnd, "发现TXTSETUP.SIF配置不当或多核CPU支持文件不完整，必须修复！"));
-  EXPECT_TRUE(core03test::wasClosed(f.frontEnd));
-  // The close-time restore found no saved file in the way: the original is back unchanged.
-  EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), unpatchable);
-  // Nothing was moved out of 03PEMUC: the patch failed before the moves.
-  for (const char* name : kMultiCoreNames) EXPECT_TRUE(ws.exists(std::string("03PEMUC/") + name));
+// The workspace's changes apart from the scratch folder, whose removal runs in its own process.
+std::vector<std::string> changesOutsideScratch(const testkit::Snapshot& before,
+                                               const std::string& root) {
+  std::vector<std::string> diff = testkit::compareSnapshots(before, testkit::snapshotTree(root));
+  diff.erase(std::remove_if(diff.begin(), diff.end(),
+                            [](const std::string& d) { return d.find("QIMPETEMP") != d.npos; }),
+             diff.end());
+  return diff;
+}
+
+// A TXTSETUP.SIF the edit refuses: the repair message, nothing saved, and the close puts every
+// backup back (the multi-core files never left 03PEMUC, so the backups must not wait for them).
+TEST(AddMultiCoreSupport, UnpatchableFileGivesTheRepairMessageAndTheWorkspaceComesBack) {
+  const std::string cases[] = {
+      "[BUSEXTENDERS.LOAD]\r\n[HARDWAREIDSDATABASE]\r\n[HAL]\r\nMPS_UP=HAL.DLL\r\n",
+      "[VERSION]\r\n[BUSEXTENDERS.LOAD]\r\n[HARDWAREIDSDATABASE]\r\n[HAL]\r\nMPS_UP=HAL.DLL\r\n"
+      "ACPIAPIC_MP=HALAACPI.DLL,2,HAL.DLL\r\n",  // the MPS_MP line is missing
+      std::string("\x00\xFF\xFE garbage \x81\r\r\n", 16),
+  };
+  for (const std::string& unpatchable : cases) {
+    testkit::TempWorkspace ws;
+    core03test::write03peWorkspace(ws);
+    ws.write("03PECORE/WXPE/TXTSETUP.SIF", unpatchable);
+    const auto before = testkit::snapshotTree(ws.root());
+    FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), 1);
+    EXPECT_TRUE(core03test::hasMessage(
+        f.frontEnd, "发现TXTSETUP.SIF配置不当或多核CPU支持文件不完整，必须修复！"));
+    EXPECT_TRUE(core03test::wasClosed(f.frontEnd));
+    EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), unpatchable);
+    for (const char* name : kMultiCoreNames)
+      EXPECT_TRUE(ws.exists(std::string("03PEMUC/") + name)) << name;
+    EXPECT_EQ(changesOutsideScratch(before, ws.root()), std::vector<std::string>{});
+    // No backup was kept back: the close removed the scratch folder as usual.
+    EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Message).size(), 1u);
+  }
 }
 
 TEST(AddMultiCoreSupport, MissingMultiCoreFileGivesTheRepairMessage) {
@@ -140,13 +161,7 @@ TEST(AddMultiCoreSupport, CloseTimeRestorePutsEverythingBack) {
   FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
   addMultiCoreSupport(*f.form);
   EXPECT_EQ(testkit::exitCodeOfClose([&] { f.form->close(); }), 1);
-  auto after = testkit::snapshotTree(ws.root());
-  std::vector<std::string> diff = testkit::compareSnapshots(before, after);
-  // The scratch folder's removal runs in its own process; everything else is as before.
-  diff.erase(std::remove_if(diff.begin(), diff.end(),
-                            [](const std::string& d) { return d.find("QIMPETEMP") != d.npos; }),
-             diff.end());
-  EXPECT_TRUE(diff.empty()) << ::testing::PrintToString(diff);
+  EXPECT_EQ(changesOutsideScratch(before, ws.root()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"gap_inside_block", 4, "REM", false, true, false, true},
         LayoutCase{"upper_guard_missing", 7, "", true, false, false, false},
         LayoutCase{"lower_guard_missing", 9, "", true, false, false, false},
-        LayoutCase{"line_between_guard_and_shel", 8, "REM", false, true, true, false},
+        // The loader variant must not drop user lines in place of the guards either.
+        LayoutCase{"line_between_guard_and_shel", 8, "REM", false, true, false, false},
+        LayoutCase{"line_between_shel_and_guard", 9, "REM", false, true, false, false},
         LayoutCase{"shel_line_missing", 8, "", true, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

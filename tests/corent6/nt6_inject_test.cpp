@@ -130,5 +130,19 @@ TEST(Nt6Restore, KeepsTheScriptWhenNothingWasParked) {
   EXPECT_TRUE(ws.isFile("MYCD/AXPE/PE_NVS/OUTPART.WIM"));
 }
 
+// The all-built-in packaging took an NT6X folder that held only the two boot files: once they
+// are back on the medium the emptied folders go, and a folder with content stays.
+TEST(Nt6Restore, EmptiedNt6xFolderDoesNotStayInTheTree) {
+  TempWorkspace ws;
+  writeNt6Workspace(ws);
+  ws.mkdir("NT6XCORE/AXPE/NT6X");
+  restoreAfterNt6Capture(ws.winPath());
+  EXPECT_FALSE(ws.exists("NT6XCORE/AXPE"));
+
+  ws.write("NT6XCORE/AXPE/NT6X/OUTPART.INI", "kept");
+  restoreAfterNt6Capture(ws.winPath());
+  EXPECT_EQ(ws.read("NT6XCORE/AXPE/NT6X/OUTPART.INI"), "kept");
+}
+
 }  // namespace
 }  // namespace keldan

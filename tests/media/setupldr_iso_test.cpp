@@ -56,14 +56,16 @@ TEST_F(SetupldrIso, BiosImageHoldsThePackedLoaderOnlyAndTheTreeComesBack) {
   const platform::UtcTime end = platform::utcNow();
 
   ASSERT_EQ(commands().size(), 2u);  // oscdimg, then the removal of the scratch folder
+  // The match refers into the command line, so the line must outlive it.
+  const std::string oscdimg = commands()[0];
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(commands()[0], m,
-                                std::regex(R"( -t(\d\d)/(\d\d)/(\d+),(\d\d):(\d\d):(\d\d) )")));
+  ASSERT_TRUE(
+      std::regex_search(oscdimg, m, std::regex(R"( -t(\d\d)/(\d\d)/(\d+),(\d\d):(\d\d):(\d\d) )")));
   const platform::UtcTime stamp{std::stoi(m[3]), std::stoi(m[1]), std::stoi(m[2]),
                                 std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
   EXPECT_LE(key(start), key(stamp));
   EXPECT_LE(key(stamp), key(end));
-  EXPECT_EQ(commands()[0], setupldrCommandLine(t(), isoStamp(stamp), false));
+  EXPECT_EQ(oscdimg, setupldrCommandLine(t(), isoStamp(stamp), false));
   EXPECT_EQ(commands()[1], "cmd /c RD /S /Q \"" + ws.winPath() + "QIMPETEMP\"");
 
   EXPECT_EQ(ws.read("Mini_DirER.ISO"),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
+#include "corent6/nt6_choice.h"
+#include "platform/stop_request.h"
 #include "support/fileops.h"
 #include "tests/pipeline/pipeline_fixture.h"
 
@@ -22,6 +24,15 @@ std::string settings(const char* hidden) {
          hidden +
          "\r\n[RNS_FileList]\r\nNT6XCORE\\WINDOWS\\SYSTEM32\\drivers\\foo.sys=F\r\n"
          "NT6XCORE\\WINDOWS\\SYSTEM32\\netcfg=D\r\n";
+}
+
+// The full workspace with network files to park and the presets above.
+void writeParkingWorkspace(testkit::TempWorkspace& ws, const char* hidden) {
+  pipelinetest::writeFullWorkspace(ws);
+  ws.remove("8PE_EFI");  // the UEFI moves are never undone
+  ws.write("NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys", "foo");
+  ws.write("NT6XCORE/WINDOWS/SYSTEM32/netcfg/net.inf", "net");
+  ws.write("SETTING.INI", settings(hidden));
 }
 
 // A step that fails as the core checks do: its message, then the close.
@@ -64,11 +75,7 @@ TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     testkit::TempWorkspace ws;
-    pipelinetest::writeFullWorkspace(ws);
-    ws.remove("8PE_EFI");  // the UEFI moves are never undone
-    ws.write("NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys", "foo");
-    ws.write("NT6XCORE/WINDOWS/SYSTEM32/netcfg/net.inf", "net");
-    ws.write("SETTING.INI", settings(r.hidden));
+    writeParkingWorkspace(ws, r.hidden);
     if (r.prepare) r.prepare(ws);
     const testkit::Snapshot before = testkit::snapshotTree(ws.root());
 
@@ -92,6 +99,75 @@ TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
     ASSERT_GE(kinds.size(), tail.size());
     EXPECT_EQ(Strings(kinds.end() - tail.size(), kinds.end()), tail);
     EXPECT_EQ(run.endings(), 0u);
+    EXPECT_EQ(pipelinetest::differencesAfterClose(ws, before), Strings{});
+  }
+}
+
+// Hidden U+ with the all-built-in NT6 packaging, then "No" at the NT6 over-trim question: what the
+// packaging moved into NT6XCORE\AXPE (the NT6X folder, the programs of PE_NVS) goes home, and no
+// emptied folder stays behind in the NT6 tree.
+TEST(AbortPaths, AllBuiltInNt6LayoutComesBackAfterAnOverTrimNo) {
+  testkit::TempWorkspace ws;
+  pipelinetest::writeFullWorkspace(ws);
+  ws.remove("8PE_EFI");  // the UEFI moves are never undone
+  ws.write("NT6XCORE/WINDOWS/SYSTEM32/config/system", "hive");
+  ws.writeAll({"MYCD/AXPE/NT6X/BOOT.SDI", "MYCD/AXPE/NT6X/PELOAD", "MYCD/AXPE/NT6X/EXTRA.DAT",
+               "MYCD/AXPE/PE_NVS/NWIM/A.WIM", "MYCD/AXPE/PE_NVS/PIC/B.JPG",
+               "MYCD/AXPE/PE_NVS/SWIM/256MB+/EXTEND.WIM"});
+  ws.write("SETTING.INI",
+           "[PRESET]\r\nSupport U+=Y\r\nHigh-End Hidden=Y\r\nAll-built-in NT6X PE=Y\r\n");
+  const testkit::Snapshot before = testkit::snapshotTree(ws.root());
+
+  PipelineRun run(ws, "RadioButton1");
+  FakeSteps fake;
+  bool movedIn = false;
+  fake.actions["neizhint6wim"] = [](MainForm& form) { neizhint6wim(form, form.workRoot()); };
+  fake.actions["checkCoreSizes"] = [&](MainForm& form) {
+    movedIn = ws.isFile("NT6XCORE/AXPE/PE_NVS/NWIM/A.WIM");
+    form.close();  // "No" at the NT6 over-trim question
+  };
+  EXPECT_EQ(run.click(fake.steps()), 1);
+  EXPECT_TRUE(movedIn);
+  EXPECT_EQ(run.form->state().ModeNt6x, 6);
+  EXPECT_EQ(pipelinetest::differencesAfterClose(ws, before), Strings{});
+}
+
+// A stop request (a signal) at any moment of a build takes the close path: the restore runs, the
+// workspace is as before, no box is shown for what the stop caused, and the exit code is the
+// request's.
+TEST(AbortPaths, StopRequestClosesThroughTheRestoreWithItsExitCode) {
+  struct Row {
+    const char* step;  // the step during which the request comes
+    int exitCode;
+    bool stepFailsAfter;  // the step then reports its tool's failure (the stop killed it)
+  };
+  const Row rows[] = {
+      {"neizhint6wim", platform::kStopExitInterrupt, false},
+      {"addMultiCoreSupport", platform::kStopExitTerminate, false},
+      {"checkCoreSizes", platform::kStopExitHangUp, false},
+      {"capture03pe", platform::kStopExitInterrupt, true},
+      {"captureNt6x", platform::kStopExitTerminate, true},
+      {"mediaOutput", platform::kStopExitHangUp, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.step);
+    testkit::TempWorkspace ws;
+    writeParkingWorkspace(ws, "Y");
+    const testkit::Snapshot before = testkit::snapshotTree(ws.root());
+
+    platform::clearStopRequest();
+    PipelineRun run(ws, "RadioButton6");
+    FakeSteps fake;
+    fake.actions[r.step] = [&r](MainForm& form) {
+      platform::requestStop(r.exitCode);
+      if (r.stepFailsAfter) form.fail("the tool left no image");
+      form.pumpMessages();
+    };
+    EXPECT_EQ(run.click(fake.steps()), r.exitCode);
+    platform::clearStopRequest();
+    EXPECT_TRUE(run.closed());
+    EXPECT_EQ(run.messages(), Strings{});
+    EXPECT_EQ(run.frontEnd.texts(testkit::Recorded::Kind::Error), Strings{});
     EXPECT_EQ(pipelinetest::differencesAfterClose(ws, before), Strings{});
   }
 }

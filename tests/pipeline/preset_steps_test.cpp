@@ -256,6 +256,48 @@ TEST(PresetSteps, NetworkRemovalParksListedEntriesAndRefusesTraversal) {
   for (const std::string& note : notes) EXPECT_NE(note.find("refused"), std::string::npos) << note;
 }
 
+// Entries are judged and parked on their resolved path: a "." never sends a tree one level too
+// deep, and an entry that resolves to a whole tree of the workspace is refused with a note.
+TEST(PresetSteps, NetworkRemovalJudgesTheResolvedPath) {
+  struct Row {
+    const char* line;
+    const char* parked;  // where the item must be found below the workspace, "" when refused
+    const char* home;    // where it was
+  };
+  const Row rows[] = {
+      {R"(NT6XCORE\.=D)", "", "NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"},
+      {R"(nt6xcore\=D)", "", "NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"},
+      {R"(.\MYCD=D)", "", "MYCD/AXPE/NTD.COM"},
+      {R"(.=D)", "", "NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"},
+      {R"(QIMPETEMP\x=D)", "", "NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"},
+      {R"(NT6XCORE\WINDOWS\SYSTEM32\drivers\foo.sys\.=F)",
+       "QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys",
+       "NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"},
+      {R"(NT6XCORE\WINDOWS\SYSTEM32\netcfg\.=D)",
+       "QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/netcfg/net.inf",
+       "NT6XCORE/WINDOWS/SYSTEM32/netcfg/net.inf"},
+      {"NT6XCORE/WINDOWS//SYSTEM32/./bar.sys=F", "QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/bar.sys",
+       "NT6XCORE/WINDOWS/SYSTEM32/bar.sys"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    NetworkWorkspace n("y");
+    n.ws.write("MYCD/AXPE/NTD.COM", "ntd");
+    n.ws.write("SETTING.INI",
+               presetFile("Remove network support=y\r\n", std::string(r.line) + "\r\n"));
+    PipelineRun run(n.ws, "RadioButton3");
+    removeNetworkSupport(*run.form);
+    const bool refused = std::string(r.parked).empty();
+    EXPECT_EQ(n.ws.exists(r.home), refused);
+    if (!refused) EXPECT_TRUE(n.ws.isFile(r.parked));
+    EXPECT_FALSE(n.ws.exists("QIMPETEMP/NT6XCORE/NT6XCORE"));
+    EXPECT_FALSE(n.ws.exists("QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/netcfg/netcfg"));
+    const Strings notes = run.notes();
+    ASSERT_EQ(notes.size(), refused ? 1u : 0u);
+    if (refused) EXPECT_NE(notes[0].find("refused"), std::string::npos) << notes[0];
+  }
+}
+
 TEST(PresetSteps, NetworkRemovalNeedsYesAnd64BitNt6) {
   {
     NetworkWorkspace n("n");

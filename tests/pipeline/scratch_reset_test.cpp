@@ -78,17 +78,23 @@ TEST(ScratchReset, NoRemovalWithoutAnOldFolder) {
 TEST(ScratchReset, ABackupThatCannotGoBackKeepsTheFolderAndEndsTheRun) {
   testkit::TempWorkspace ws;
   pipelinetest::writeFullWorkspace(ws);
-  // The multi-core undo stops at its first failed move: MYCD\AXPE\PXE_WIM.BIN is missing.
+  // An earlier run left the multi-core backups. PXE_WIM.BIN was never replaced, so its backup
+  // goes home; the SETUPLDR.BIN in MYCD\AXPE cannot go to 03PEMUC (one is there already), so
+  // its backup must stay, and with it the folder.
   ws.write("QIMPETEMP/TXTSETUPone", "original txtsetup");
   ws.write("QIMPETEMP/PXE_WIMone", "original pxe");
   ws.write("QIMPETEMP/SETUPLDRone", "original setupldr");
+  ws.write("MYCD/AXPE/SETUPLDR.BIN", "multi-core setupldr");
+  ws.write("03PEMUC/SETUPLDR.BIN", "another setupldr");
   PipelineRun run(ws, "RadioButton3");
   FakeSteps fake;
   EXPECT_EQ(run.click(fake.steps()), 1);
   EXPECT_TRUE(run.closed());
   EXPECT_TRUE(fake.calls.empty());
-  EXPECT_EQ(ws.read("QIMPETEMP/PXE_WIMone"), "original pxe");
+  EXPECT_EQ(ws.read("MYCD/AXPE/PXE_WIM.BIN"), "original pxe");
   EXPECT_EQ(ws.read("QIMPETEMP/SETUPLDRone"), "original setupldr");
+  EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "multi-core setupldr");
+  EXPECT_EQ(ws.read("03PEMUC/SETUPLDR.BIN"), "another setupldr");
   EXPECT_EQ(run.frontEnd.texts(Recorded::Kind::Process), Strings{});  // nothing removed it
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
+#include "support/ini_reader.h"
 #include "support/presets.h"
 #include "tests/common/workspace.h"
 #include "tests/toolstore/fake_step_ui.h"
@@ -102,6 +103,34 @@ TEST(Presets, ReadsEachEncoding) {
         (std::vector<std::string>{"NT6XCORE\\WINDOWS\\SYSTEM32\\网络.dll=F", "NT6XCORE\\x=D"}))
         << c.name;
   }
+}
+
+// Whatever the bytes, the decoded text is well-formed UTF-8: byte strings that only look like
+// UTF-8 (surrogates, overlong forms, code points above U+10FFFF) are read as CP936, and after a
+// UTF-8 BOM a stray byte becomes U+FFFD.
+TEST(Presets, DecodedTextIsAlwaysWellFormedUtf8) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"BOM then a lone FD", "\xEF\xBB\xBF\xFD", kReplacement},
+      {"BOM then an overlong NUL", "\xEF\xBB\xBF\xC0\x80", kReplacement + kReplacement},
+      {"BOM then a cut sequence", "\xEF\xBB\xBFk=\xE4\xB8", "k=" + kReplacement + kReplacement},
+      {"BOM then valid text", "\xEF\xBB\xBFk=\xE4\xB8\xAD", "k=\xE4\xB8\xAD"},
+      {"surrogate", "\xED\xA0\x80", platform::cp936ToUtf8("\xED\xA0\x80")},
+      {"overlong three bytes", "\xE0\x80\x80", platform::cp936ToUtf8("\xE0\x80\x80")},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", platform::cp936ToUtf8("\xF4\x90\x80\x80")},
+      {"highest BMP and astral", "\xEF\xBF\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+       "\xEF\xBF\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+      {"last non-surrogate before the gap", "\xED\x9F\xBF", "\xED\x9F\xBF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeIniText(c.bytes), c.text) << c.name;
+  // The three look-alikes must not pass through unchanged as if they were UTF-8.
+  EXPECT_NE(decodeIniText("\xED\xA0\x80"), "\xED\xA0\x80");
+  EXPECT_NE(decodeIniText("\xE0\x80\x80"), "\xE0\x80\x80");
+  EXPECT_NE(decodeIniText("\xF4\x90\x80\x80"), "\xF4\x90\x80\x80");
 }
 
 TEST(Presets, SectionLinesInFileOrderFromTheFirstSection) {
