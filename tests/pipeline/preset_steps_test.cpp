@@ -289,12 +289,16 @@ TEST(PresetSteps, NetworkRemovalJudgesTheResolvedPath) {
     removeNetworkSupport(*run.form);
     const bool refused = std::string(r.parked).empty();
     EXPECT_EQ(n.ws.exists(r.home), refused);
-    if (!refused) EXPECT_TRUE(n.ws.isFile(r.parked));
+    if (!refused) {
+      EXPECT_TRUE(n.ws.isFile(r.parked));
+    }
     EXPECT_FALSE(n.ws.exists("QIMPETEMP/NT6XCORE/NT6XCORE"));
     EXPECT_FALSE(n.ws.exists("QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/netcfg/netcfg"));
     const Strings notes = run.notes();
     ASSERT_EQ(notes.size(), refused ? 1u : 0u);
-    if (refused) EXPECT_NE(notes[0].find("refused"), std::string::npos) << notes[0];
+    if (refused) {
+      EXPECT_NE(notes[0].find("refused"), std::string::npos) << notes[0];
+    }
   }
 }
 
