@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/nt6_packaging.h"
+
 namespace keldan {
 
 struct MachineFacts;  // sysinfo/machine_facts.h
@@ -12,7 +14,7 @@ struct MachineFacts;  // sysinfo/machine_facts.h
 struct BuildState {
   bool UPlusHidden = false;  // ISO target with U+ support, hidden (high-end) variant
   bool UPlusPlain = false;   // ISO target with U+ support, not hidden
-  int ModeNt6x = 0;          // 0 undecided, 7 external, 6 all built in
+  Nt6Packaging ModeNt6x = Nt6Packaging::Undecided;
   std::atomic<bool> WorkerDone{false};
   std::string WorkerCommand;
   std::string AxpeDir;   // WorkRoot + "MYCD\AXPE\" from start-up

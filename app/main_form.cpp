@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "platform/volume.h"
 #include "support/fileops.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -177,8 +178,9 @@ void MainForm::close() {
     constexpr unsigned kWorkerLimitMs = 60000;
     if (!waitForWorkers(kWorkerLimitMs)) note("a worker still runs; the restore goes ahead");
   }
-  const RestoreResult result = restoreAndClean(workRoot(), state_.UPlusHidden, runner_,
-                                               state_.BootPartCopies, state_.ModeNt6x == 6);
+  const RestoreResult result =
+      restoreAndClean(workRoot(), state_.UPlusHidden, runner_, state_.BootPartCopies,
+                      state_.ModeNt6x == Nt6Packaging::AllBuiltIn);
   if (!result.kept.empty()) reportKeptScratchFolder(result.kept);
   frontEnd_.closed();
   throw EndOfRun{closeExitCode_};
@@ -186,9 +188,11 @@ void MainForm::close() {
 
 void MainForm::reportKeptScratchFolder(const std::vector<std::string>& kept) {
   std::string list;
-  for (const std::string& name : kept) list += "\r      QIMPETEMP\\" + name;
+  for (const std::string& name : kept)
+    list += "\r      " + std::string(kScratchFolderName) + "\\" + name;
   note("scratch folder kept: " + std::to_string(kept.size()) + " backup(s) could not be put back");
-  message("以下文件未能还原，已保留临时文件夹QIMPETEMP，请手动处理：\r" + list);
+  message("以下文件未能还原，已保留临时文件夹" + std::string(kScratchFolderName) +
+          "，请手动处理：\r" + list);
 }
 
 void MainForm::fail(const std::string& text) {

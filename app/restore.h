@@ -3,19 +3,31 @@
 #include <string>
 #include <vector>
 
+#include "support/parked_items.h"
+
 namespace keldan {
 
 class ProcessRunner;
 
-// Steps 1-5 of the restore: the multi-core undo, the parked trees, BOOTMGR back into MYCD\AXPE,
-// the boot-partition driver files, and the parked start-up scripts (N_TV03pe.INI, NTV03pe.INI,
-// PECMD.INI). Every step tolerates missing files. Also used by the scratch-folder reset at the
-// start of a build, before the old folder is removed.
+// The restore without the removal of the scratch folder: the stages of the table of parked items
+// (support/parked_items.h) in their order: the multi-core undo, the parked trees, the NT6
+// all-built-in packaging (nt6AllBuiltIn), the parked start-up scripts, BOOTMGR back into
+// MYCD\AXPE, then the boot-partition driver (the hidden-U+ copies removed, or the parked driver
+// put back). Every stage tolerates missing files. Also used
+// by the scratch-folder reset at the start of a build, before the old folder is removed.
 // bootPartCopies: the driver copies the hidden-U+ preparation made; only those are removed.
 // nt6AllBuiltIn: the run chose the all-built-in NT6 packaging; what that moved into
 // NT6XCORE\AXPE goes back into MYCD\AXPE (and an emptied NT6XCORE\AXPE goes).
 void restoreParked(const std::string& workRoot, bool uplusHidden,
                    const std::vector<std::string>& bootPartCopies = {}, bool nt6AllBuiltIn = false);
+
+// A file parked with PutBack::ReplaceLive replaces its live (generated) form; nothing happens when
+// it is not parked.
+void putBackParkedFile(const std::string& workRoot, ParkedItemId id);
+
+// Deletes the boot-partition driver copies the hidden-U+ preparation made (full paths) that are
+// still there; a driver the 2003 PE had before the run is its own and stays.
+void removeBootPartCopies(const std::vector<std::string>& copies);
 
 // The boot-partition driver files parked before the 2003 PE capture go back into
 // 03PECORE\WXPE\SYSTEM32 and are copied into 03PECORE\SYSTEM32 (never over a file there).

@@ -10,12 +10,15 @@ namespace {
 
 Control makeControl(const char* name, ControlKind kind, int left, int top, int width, int height,
                     int tabOrder, const char* caption, bool enabled, bool visible, bool checked,
-                    bool showHint) {
-  return Control{name,    kind,    left,    top,     width,    height,       tabOrder,
-                 caption, enabled, visible, checked, showHint, std::string()};
+                    bool showHint, BuildTarget target = BuildTarget::None) {
+  return Control{name,    kind,    left,    top,     width,    height,        tabOrder,
+                 caption, enabled, visible, checked, showHint, std::string(), target};
 }
 
 bool isRadio(const Control& c) { return c.kind == ControlKind::RadioButton; }
+
+const char* const kItemNames[] = {"RadioButton1", "RadioButton2", "RadioButton3",
+                                  "RadioButton4", "RadioButton5", "RadioButton6"};
 
 }  // namespace
 
@@ -25,17 +28,17 @@ WindowModel::WindowModel() : memo_{std::string()} {
       makeControl("GroupBox1", K::GroupBox, 16, 16, 233, 185, 5, "请选择一个项目", true, true,
                   false, false),
       makeControl("RadioButton1", K::RadioButton, 40, 41, 180, 25, 0, "制作BOOTMGR 引导的ISO",
-                  false, true, false, true),
+                  false, true, false, true, BuildTarget::BootmgrIso),
       makeControl("RadioButton2", K::RadioButton, 40, 66, 180, 25, 1, "制作GRUB4DOS引导的ISO",
-                  false, true, false, true),
+                  false, true, false, true, BuildTarget::Grub4dosIso),
       makeControl("RadioButton5", K::RadioButton, 40, 91, 180, 25, 2, "制作SETUPLDR引导的ISO",
-                  false, true, false, false),
+                  false, true, false, false, BuildTarget::SetupldrIso),
       makeControl("RadioButton3", K::RadioButton, 40, 116, 180, 25, 3, "安装到硬盘或USB移动盘",
-                  false, true, false, true),
+                  false, true, false, true, BuildTarget::DiskInstall),
       makeControl("RadioButton6", K::RadioButton, 40, 141, 180, 25, 7, "制作UD盘（启动区隐藏）",
-                  false, true, false, true),
+                  false, true, false, true, BuildTarget::UdDisk),
       makeControl("RadioButton4", K::RadioButton, 40, 166, 180, 25, 4, "退   出", true, true, true,
-                  false),
+                  false, BuildTarget::Exit),
       makeControl("Button1", K::Button, 40, 213, 177, 25, 6, "确认", true, true, false, true),
       makeControl("Label1", K::Label, 18, 213, 230, 22, -1, "", false, false, false, false),
       makeControl("ProgressBar1", K::ProgressBar, 18, 232, 228, 10, 8, "", true, false, false,
@@ -105,6 +108,27 @@ std::string WindowModel::checkedItem() const {
   for (const Control& c : controls_)
     if (isRadio(c) && c.checked) return c.name;
   return std::string();
+}
+
+void WindowModel::setItemsEnabled(bool enabled) {
+  for (const char* name : kItemNames) setEnabled(name, enabled);
+}
+
+void WindowModel::setItemListVisible(bool visible) {
+  setVisible("GroupBox1", visible);
+  for (const char* name : kItemNames) setVisible(name, visible);
+}
+
+BuildTarget WindowModel::checkedTarget() const {
+  for (const Control& c : controls_)
+    if (isRadio(c) && c.checked) return c.target;
+  return BuildTarget::None;
+}
+
+const Control& WindowModel::itemOf(BuildTarget target) const {
+  for (const Control& c : controls_)
+    if (isRadio(c) && c.target == target) return c;
+  throw std::invalid_argument("no radio item for the target " + wordOf(target));
 }
 
 void WindowModel::memoClear() {

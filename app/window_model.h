@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/build_target.h"
+
 namespace keldan {
 
 enum class ControlKind { GroupBox, RadioButton, Button, Label, ProgressBar, Memo };
@@ -21,6 +23,7 @@ struct Control {
   bool enabled, visible, checked;
   bool showHint;
   std::string hint;
+  BuildTarget target;  // the target a radio item stands for; None for the other controls
 };
 
 struct WindowEvent {
@@ -50,8 +53,17 @@ class WindowModel {
   void setHint(const std::string& name, const std::string& hint);
   bool isChecked(const std::string& name) const { return control(name).checked; }
 
+  // The six radio items, RadioButton1 to RadioButton6 in this order (the order of the changes).
+  void setItemsEnabled(bool enabled);
+  // The item list: GroupBox1, then the six radio items.
+  void setItemListVisible(bool visible);
+
   // The radio item that is checked, or "" when none is.
   std::string checkedItem() const;
+  // The target of the checked radio item; None when none is checked.
+  BuildTarget checkedTarget() const;
+  // The radio item that stands for a target (not None).
+  const Control& itemOf(BuildTarget target) const;
 
   // Memo1 starts with one empty line.
   const std::vector<std::string>& memoLines() const { return memo_; }

@@ -1,8 +1,6 @@
 // capture03pe: steps 1-14 of the 2003 PE capture, and its pure pieces.
 #include "core03/capture03pe.h"
 
-#include <algorithm>
-
 #include "app/main_form.h"
 #include "app/restore.h"
 #include "support/wim_image.h"
@@ -11,7 +9,9 @@
 #include "platform/files.h"
 #include "support/cacls_repair.h"
 #include "support/fileops.h"
+#include "support/parked_items.h"
 #include "support/wait_loops.h"
+#include "support/workspace_paths.h"
 #include "sysinfo/WindowsSysVersion.h"
 
 namespace keldan {
@@ -24,8 +24,8 @@ const char* const kNoValidWimText =
     "捕获03PECORE失败：MYCD\\AXPE\\03PE.WIM没有生成或已损坏，程序不能继续！";
 
 std::string imagexCommandLine03pe(const std::string& workRoot, const std::string& axpeDir) {
-  return "\"" + workRoot + "QIMPETEMP\\imagex.exe\" /capture \"" + workRoot + "03PECORE\" \"" +
-         axpeDir + "03PE.WIM\" \"QIM03PE\" /boot /compress maximum";
+  return "\"" + scratchPath(workRoot, "imagex.exe") + "\" /capture \"" + workRoot +
+         "03PECORE\" \"" + axpeDir + "03PE.WIM\" \"QIM03PE\" /boot /compress maximum";
 }
 
 const char* imagexResourceName(bool is64BitWindows) {
@@ -39,9 +39,7 @@ void showReport(MainForm& form) {
   WindowModel& w = form.window();
   w.memoAdd(kCapture03Memo);
   w.setVisible("Memo1", true);
-  for (const char* name : {"GroupBox1", "RadioButton1", "RadioButton2", "RadioButton3",
-                           "RadioButton4", "RadioButton5", "RadioButton6"})
-    w.setVisible(name, false);
+  w.setItemListVisible(false);
 }
 
 void deleteIfPresent(const std::string& path) {
@@ -54,20 +52,20 @@ void stageBootFiles(MainForm& form, const std::string& root) {
   if (form.state().UPlusHidden) {
     if (platform::fileExists(root + "MYCD\\AXPE\\BCD") &&
         platform::folderExists(root + "03PECORE\\SYSTEM32")) {
-      shellMove(root + "MYCD\\AXPE\\BCD", root + "QIMPETEMP\\MYCD\\AXPE\\BCD");
+      parkEntry(root, "MYCD\\AXPE\\BCD");
       form.unpackOrFail("BCDUJ", root + "MYCD\\AXPE\\BCD");
     }
     return;
   }
-  shellMove(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE", root + "QIMPETEMP\\");
-  shellMove(root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS", root + "QIMPETEMP\\");
+  for (ParkedItemId id : {ParkedItemId::BootPartExe, ParkedItemId::BootPartSys})
+    shellMove(livePath(root, id), scratchPrefix(root));
   deleteIfPresent(root + "03PECORE\\SYSTEM32\\BOOTPART.EXE");
   deleteIfPresent(root + "03PECORE\\SYSTEM32\\BOOTPART.sys");
 }
 
 // Step 9: an imagex already unpacked in this run is kept.
 void placeImagex(MainForm& form, const std::string& root) {
-  const std::string target = root + "QIMPETEMP\\imagex.exe";
+  const std::string target = scratchPath(root, "imagex.exe");
   if (platform::fileExists(target)) return;
   form.unpackOrFail(imagexResourceName(WindowsSysVersion::is64BitWindows()), target);
 }
@@ -93,22 +91,14 @@ void restore03peBootPart(MainForm& form) {
     restoreBootPartDriver(root, nt6);
     return;
   }
-  if (nt6) {
-    // Only the copies the hidden-U+ preparation made; the 2003 PE's own driver stays.
-    const std::vector<std::string>& copies = form.state().BootPartCopies;
-    for (const char* file :
-         {"03PECORE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\SYSTEM32\\BOOTPART.EXE",
-          "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS", "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"})
-      if (std::find(copies.begin(), copies.end(), root + file) != copies.end())
-        deleteIfPresent(root + file);
-  }
+  if (nt6) removeBootPartCopies(form.state().BootPartCopies);
 }
 
 void capture03pe(MainForm& form) {
   const std::string root = form.workRoot();
   if (platform::folderExists(root + "03PECORE")) showReport(form);
 
-  if (!platform::fileExists(root + k03ScriptPass1)) {
+  if (!platform::fileExists(livePath(root, ParkedItemId::Script03Pass1))) {
     restore03peScripts(root);
     restore03peBootPart(form);
     return;
@@ -126,7 +116,7 @@ void capture03pe(MainForm& form) {
 
   BuildState& state = form.state();
   state.WorkerCommand = imagexCommandLine03pe(root, state.AxpeDir);
-  platform::createFolders(root + "QIMPETEMP");
+  platform::createFolders(scratchDir(root));
   stageBootFiles(form, root);
   placeImagex(form, root);
 

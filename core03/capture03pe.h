@@ -24,7 +24,7 @@ extern const char* const kCapture03Progress;  // "捕获03PECORE已用时 "
 extern const char* const kOldWimUndeletableText;  // "因无法删除MYCD\AXPE\03PE.WIM,程序不能继续！"
 extern const char* const kNoValidWimText;  // the capture left no valid image
 
-// "{WorkRoot}QIMPETEMP\imagex.exe" /capture "{WorkRoot}03PECORE" "{AxpeDir}03PE.WIM" "QIM03PE"
+// "{T}imagex.exe" /capture "{WorkRoot}03PECORE" "{AxpeDir}03PE.WIM" "QIM03PE"
 //   /boot /compress maximum
 std::string imagexCommandLine03pe(const std::string& workRoot, const std::string& axpeDir);
 

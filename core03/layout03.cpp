@@ -21,10 +21,9 @@ std::string builtInQuestionText() {
 namespace {
 
 void moveBuiltIn(const std::string& root) {
-  shellMove(root + "MYCD\\AXPE\\IMGS\\56M.DAT", root + "QIMPETEMP\\MYCD\\AXPE\\IMGS\\56M.DAT");
-  shellMove(root + "MYCD\\AXPE\\IMGS\\FIRADISK.IMG",
-            root + "QIMPETEMP\\MYCD\\AXPE\\IMGS\\FIRADISK.IMG");
-  shellMove(root + "MYCD\\AXPE\\VBE\\PXENET.LST", root + "QIMPETEMP\\MYCD\\AXPE\\VBE\\PXENET.LST");
+  for (const char* helper : {"MYCD\\AXPE\\IMGS\\56M.DAT", "MYCD\\AXPE\\IMGS\\FIRADISK.IMG",
+                             "MYCD\\AXPE\\VBE\\PXENET.LST"})
+    parkEntry(root, helper);
   // Into an existing folder of the core (merging), or as the folder's new full name.
   for (const char* name : {"PE_NVS", "PIC"}) {
     const std::string source = root + "MYCD\\AXPE\\" + name;

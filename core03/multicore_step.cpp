@@ -2,12 +2,11 @@
 // save, then check that the core has a TXTSETUP.SIF.
 #include "core03/multicore_step.h"
 
-#include <iterator>
-
 #include "app/main_form.h"
 #include "core03/txtsetup_patch.h"
 #include "platform/files.h"
 #include "support/fileops.h"
+#include "support/parked_items.h"
 #include "support/presets.h"
 #include "support/script_text.h"
 
@@ -20,29 +19,6 @@ const char* const kMultiCoreRepairText =
 
 namespace {
 
-struct Move {
-  const char* source;
-  const char* target;
-};
-
-// The originals and their "one" backups, in the order they are parked.
-const Move kBackups[] = {
-    {"03PECORE\\WXPE\\TXTSETUP.SIF", "QIMPETEMP\\TXTSETUPone"},
-    {"MYCD\\AXPE\\PXE_WIM.BIN", "QIMPETEMP\\PXE_WIMone"},
-    {"MYCD\\AXPE\\SETUPLDR.BIN", "QIMPETEMP\\SETUPLDRone"},
-};
-
-// The multi-core files and the folders they move into, in order.
-const Move kMultiCoreFiles[] = {
-    {"03PEMUC\\HALAPIC.DLL", "03PECORE\\WXPE\\SYSTEM32"},
-    {"03PEMUC\\HALMACPI.DLL", "03PECORE\\WXPE\\SYSTEM32"},
-    {"03PEMUC\\HALMPS.DLL", "03PECORE\\WXPE\\SYSTEM32"},
-    {"03PEMUC\\NTKRNLMP.EXE", "03PECORE\\WXPE\\SYSTEM32"},
-    {"03PEMUC\\PROCESSR.SYS", "03PECORE\\WXPE\\SYSTEM32\\DRIVERS"},
-    {"03PEMUC\\PXE_WIM.BIN", "MYCD\\AXPE"},
-    {"03PEMUC\\SETUPLDR.BIN", "MYCD\\AXPE"},
-};
-
 bool wantsMultiCore(MainForm& form, const std::string& root) {
   bool usb3 = platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\RUSB3HUB.SYS") ||
               platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\USBFILT.SYS");
@@ -50,20 +26,29 @@ bool wantsMultiCore(MainForm& form, const std::string& root) {
                       multiCoreQuestionText(!usb3), kStyleDefaultYes);
 }
 
-bool moveAll(const std::string& root, const Move* moves, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (!shellMove(root + moves[i].source, root + moves[i].target)) return false;
+// The originals leave for their "one" backups, in the order of the table; false at the first
+// failed move.
+bool parkBackups(const std::string& root) {
+  for (const ParkedItem& item : kParkedItems) {
+    if (item.putBack != PutBack::MultiCoreUndo) continue;
+    if (!shellMove(livePath(root, item.id), parkedPath(root, item.id))) return false;
   }
+  return true;
+}
+
+bool installMultiCoreFiles(const std::string& root) {
+  for (const MultiCoreFile& file : kMultiCoreFiles)
+    if (!shellMove(root + "03PEMUC\\" + file.name, root + file.installFolder)) return false;
   return true;
 }
 
 // Steps 5-7: true when the patched file was saved with every multi-core file in place.
 bool patchMoveAndSave(const std::string& root) {
   ScriptLines lines;
-  if (!loadScript(root + "QIMPETEMP\\TXTSETUPone", lines)) return false;
+  if (!loadScript(parkedPath(root, ParkedItemId::TxtsetupSif), lines)) return false;
   if (patchTxtsetupSif(lines) != 0) return false;
-  if (!moveAll(root, kMultiCoreFiles, std::size(kMultiCoreFiles))) return false;
-  const std::string target = root + "03PECORE\\WXPE\\TXTSETUP.SIF";
+  if (!installMultiCoreFiles(root)) return false;
+  const std::string target = livePath(root, ParkedItemId::TxtsetupSif);
   if (saveScript(target, lines)) return true;
   platform::deleteFile(target);  // a half-written file must not pass the validity check
   return false;
@@ -94,10 +79,10 @@ void addMultiCoreSupport(MainForm& form) {
     return;
   if (!wantsMultiCore(form, root)) return;
 
-  if (!moveAll(root, kBackups, std::size(kBackups))) form.close();
+  if (!parkBackups(root)) form.close();
 
   bool saved = patchMoveAndSave(root);
-  if (!saved || !platform::fileExists(root + "03PECORE\\WXPE\\TXTSETUP.SIF")) {
+  if (!saved || !platform::fileExists(livePath(root, ParkedItemId::TxtsetupSif))) {
     form.message(kMultiCoreRepairText);
     form.close();
   }

@@ -2,17 +2,15 @@
 #include "core03/script03_inject.h"
 
 #include "app/main_form.h"
+#include "app/restore.h"
 #include "core03/script03_text.h"
 #include "platform/files.h"
 #include "support/fileops.h"
+#include "support/parked_items.h"
 #include "support/script_text.h"
 
 namespace keldan {
 
-const char* const k03ScriptPass1 = "03PECORE\\WXPE\\SYSTEM32\\PECMD.INI";
-const char* const k03ScriptPass2 = "03PECORE\\SYSTEM32\\PECMD.INI";
-const char* const k03ParkedPass1 = "QIMPETEMP\\N_TV03pe.INI";
-const char* const k03ParkedPass2 = "QIMPETEMP\\NTV03pe.INI";
 const char* const k03UdLoaderFiles[4] = {
     "03PECORE\\SYSTEM32\\TQ8UDTOOL.EXE",
     "03PECORE\\WXPE\\SYSTEM32\\TQ8UDTOOL.EXE",
@@ -28,15 +26,15 @@ Outcome failed(std::string text) { return {Outcome::Kind::Failed, std::move(text
 
 bool wimtoolWanted(MainForm& form) {
   const BuildState& s = form.state();
-  const WindowModel& w = form.window();
-  return s.UPlusHidden || s.UPlusPlain || w.isChecked("RadioButton6") ||
-         w.isChecked("RadioButton3");
+  const BuildTarget target = form.window().checkedTarget();
+  return s.UPlusHidden || s.UPlusPlain || target == BuildTarget::UdDisk ||
+         target == BuildTarget::DiskInstall;
 }
 
 // One pass: load, rewrite, park the workspace script, write the new one.
-Outcome runPass(const std::string& root, const char* script, const char* parked,
-                Inject03Variant variant, bool wimtool) {
-  const std::string path = root + script;
+Outcome runPass(const std::string& root, ParkedItemId script, Inject03Variant variant,
+                bool wimtool) {
+  const std::string path = livePath(root, script);
   ScriptLines lines;
   if (!loadScript(path, lines)) return failed("无法读取" + path + "，不能继续安装！");
 
@@ -52,7 +50,8 @@ Outcome runPass(const std::string& root, const char* script, const char* parked,
   if (!text) return {Outcome::Kind::LayoutBroken, scriptLayoutMessage(path)};
 
   // Writing over a script that was not parked would lose it.
-  if (!shellMove(path, root + parked)) return failed("无法暂存" + path + "，不能继续安装！");
+  if (!shellMove(path, parkedPath(root, script)))
+    return failed("无法暂存" + path + "，不能继续安装！");
   if (!saveScript(path, *text)) return failed("无法写入" + path + "，不能继续安装！");
   return {};
 }
@@ -80,21 +79,21 @@ Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant) {
   const std::string root = form.workRoot();
   const bool wimtool = wimtoolWanted(form);
 
-  if (variant == Inject03Variant::Basic && form.window().isChecked("RadioButton6")) {
+  if (variant == Inject03Variant::Basic && form.window().checkedTarget() == BuildTarget::UdDisk) {
     Outcome placed = placeUdLoaderFiles(form, root);
     if (placed.kind != Outcome::Kind::Done) return placed;
   }
 
-  Outcome pass1 = runPass(root, k03ScriptPass1, k03ParkedPass1, variant, wimtool);
+  Outcome pass1 = runPass(root, ParkedItemId::Script03Pass1, variant, wimtool);
   if (pass1.kind != Outcome::Kind::Done) return pass1;
 
-  if (!platform::fileExists(root + k03ScriptPass2)) {
+  if (!platform::fileExists(livePath(root, ParkedItemId::Script03Pass2))) {
     // The basic variant says so and goes on; the loader variant goes on silently.
     if (variant == Inject03Variant::Basic)
-      form.message(scriptMissingMessage(root + k03ScriptPass2));
+      form.message(scriptMissingMessage(livePath(root, ParkedItemId::Script03Pass2)));
     return {};
   }
-  return runPass(root, k03ScriptPass2, k03ParkedPass2, variant, wimtool);
+  return runPass(root, ParkedItemId::Script03Pass2, variant, wimtool);
 }
 
 void inject03peScripts(MainForm& form, Inject03Variant variant,
@@ -112,20 +111,15 @@ void inject03peScripts(MainForm& form, Inject03Variant variant,
 
 void cleanUp03peScripts(MainForm& form) {
   const std::string root = form.workRoot();
-  if (form.window().isChecked("RadioButton6")) {
+  if (form.window().checkedTarget() == BuildTarget::UdDisk) {
     for (const char* file : k03UdLoaderFiles) platform::deleteFile(root + file);
   }
   restore03peScripts(root);
 }
 
 void restore03peScripts(const std::string& workRoot) {
-  const std::pair<const char*, const char*> scripts[] = {{k03ParkedPass1, k03ScriptPass1},
-                                                         {k03ParkedPass2, k03ScriptPass2}};
-  for (const auto& [parked, script] : scripts) {
-    if (!platform::fileExists(workRoot + parked)) continue;
-    platform::deleteFile(workRoot + script);
-    shellMove(workRoot + parked, workRoot + script);
-  }
+  for (ParkedItemId script : {ParkedItemId::Script03Pass1, ParkedItemId::Script03Pass2})
+    putBackParkedFile(workRoot, script);
 }
 
 }  // namespace keldan

@@ -13,11 +13,8 @@ class MainForm;
 
 enum class Inject03Variant { Basic, Loader };
 
-// Relative to WorkRoot: the two scripts (pass 1, pass 2) and their parked copies.
-extern const char* const k03ScriptPass1;  // 03PECORE\WXPE\SYSTEM32\PECMD.INI
-extern const char* const k03ScriptPass2;  // 03PECORE\SYSTEM32\PECMD.INI
-extern const char* const k03ParkedPass1;  // QIMPETEMP\N_TV03pe.INI
-extern const char* const k03ParkedPass2;  // QIMPETEMP\NTV03pe.INI
+// The two scripts (pass 1, pass 2) and their parked copies are the parked items Script03Pass1 and
+// Script03Pass2 (support/parked_items.h).
 
 // The four UD loader files, relative to WorkRoot, in the order they are deleted after capture.
 extern const char* const k03UdLoaderFiles[4];
@@ -42,7 +39,7 @@ void inject03peScripts(MainForm& form, Inject03Variant variant,
 // Puts the parked scripts back over the generated ones; does nothing for a script not parked.
 void restore03peScripts(const std::string& workRoot);
 
-// After the capture: deletes the four UD loader files when RadioButton6 is checked (results
+// After the capture: deletes the four UD loader files for the UD target (results
 // ignored), then restore03peScripts.
 void cleanUp03peScripts(MainForm& form);
 

@@ -11,6 +11,7 @@
 #include "support/fileops.h"
 #include "support/wait_loops.h"
 #include "support/wim_image.h"
+#include "support/workspace_paths.h"
 #include "sysinfo/WindowsSysVersion.h"
 #include "sysinfo/capture_estimate.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 // Places the imagex 6.2 build, replacing the 2003 PE's build; the speed constant of the estimate.
 int placeImagex(MainForm& form, const std::string& root) {
-  const std::string imagex = root + R"(QIMPETEMP\imagex.exe)";
+  const std::string imagex = scratchPath(root, "imagex.exe");
   if (platform::fileExists(imagex)) platform::deleteFile(imagex);
   const Nt6Imagex choice = nt6ImagexFor(WindowsSysVersion::is64BitWindows());
   unpackOrRestore(form, choice.resource, imagex);

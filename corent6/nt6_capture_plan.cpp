@@ -1,6 +1,8 @@
 // The fixed pieces of the NT6 capture.
 #include "corent6/nt6_capture_plan.h"
 
+#include "support/workspace_paths.h"
+
 namespace keldan {
 
 const char* const kNt6ElapsedPrefix = "捕获NT6XCORE已用时 ";
@@ -11,8 +13,8 @@ Nt6Imagex nt6ImagexFor(bool is64BitWindows) {
 }
 
 std::string nt6CaptureCommand(const std::string& workRoot, const std::string& axpeDir) {
-  return "\"" + workRoot + R"(QIMPETEMP\imagex.exe" /capture ")" + workRoot + R"(NT6XCORE" ")" +
-         axpeDir + R"(NT6X\NT6X.WIM" "QIMNT6XPE" /boot /compress maximum)";
+  return "\"" + scratchPath(workRoot, "imagex.exe") + R"(" /capture ")" + workRoot +
+         R"(NT6XCORE" ")" + axpeDir + R"(NT6X\NT6X.WIM" "QIMNT6XPE" /boot /compress maximum)";
 }
 
 std::string nt6NoImageText() {

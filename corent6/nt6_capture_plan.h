@@ -12,7 +12,7 @@ struct Nt6Imagex {
 };
 Nt6Imagex nt6ImagexFor(bool is64BitWindows);
 
-// "{WorkRoot}QIMPETEMP\imagex.exe" /capture "{WorkRoot}NT6XCORE" "{AxpeDir}NT6X\NT6X.WIM"
+// "{T}imagex.exe" /capture "{WorkRoot}NT6XCORE" "{AxpeDir}NT6X\NT6X.WIM"
 // "QIMNT6XPE" /boot /compress maximum
 std::string nt6CaptureCommand(const std::string& workRoot, const std::string& axpeDir);
 

@@ -66,7 +66,7 @@ void moveNt6AllBuiltIn(const std::string& root) {
 
 void neizhint6wim(MainForm& form, const std::string& root) {
   if (!platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\system)")) return;
-  form.state().ModeNt6x = 7;
+  form.state().ModeNt6x = Nt6Packaging::External;
 
   const std::string phrase =
       nt6ProductPhrase(platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\drivers)"));
@@ -74,7 +74,7 @@ void neizhint6wim(MainForm& form, const std::string& root) {
                     kStyleDefaultYes))
     return;
 
-  form.state().ModeNt6x = 6;
+  form.state().ModeNt6x = Nt6Packaging::AllBuiltIn;
   moveNt6AllBuiltIn(root);
 }
 

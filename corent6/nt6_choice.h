@@ -15,7 +15,7 @@ std::string nt6QuestionCaption(const std::string& productPhrase);
 std::string nt6QuestionText(const std::string& productPhrase);
 
 // Decides the packaging (preset "All-built-in NT6X PE" or the question) when the NT6 tree has
-// WINDOWS\SYSTEM32\config\system, sets ModeNt6x (7 external, 6 all built in) and, for all built
+// WINDOWS\SYSTEM32\config\system, sets ModeNt6x (external, or all built in) and, for all built
 // in, moves the NT6X folder and the program packages into the tree. root is WorkRoot.
 void neizhint6wim(MainForm& form, const std::string& root);
 

@@ -7,15 +7,14 @@
 #include "platform/files.h"
 #include "support/cacls_repair.h"
 #include "support/fileops.h"
+#include "support/parked_items.h"
 #include "support/script_text.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
-const char* const kNt6Script = R"(NT6XCORE\WINDOWS\SYSTEM32\PECMD.INI)";
-const char* const kNt6ParkedScript = R"(QIMPETEMP\PECMD.INI)";
-
 std::string nt6LayoutFailureText(const std::string& workRoot) {
-  return scriptLayoutMessage(workRoot + kNt6Script);
+  return scriptLayoutMessage(livePath(workRoot, ParkedItemId::Nt6Script));
 }
 
 std::string nt6SystemFolder(bool hasSysWow64) {
@@ -30,24 +29,27 @@ namespace {
 
 // Parks the workspace script; false when it is not safely in the scratch folder afterwards.
 bool parkScript(const std::string& root) {
-  platform::createFolders(root + "QIMPETEMP");
-  shellMove(root + kNt6Script, root + R"(QIMPETEMP\)");
-  return platform::fileExists(root + kNt6ParkedScript) && !platform::fileExists(root + kNt6Script);
+  const std::string script = livePath(root, ParkedItemId::Nt6Script);
+  platform::createFolders(scratchDir(root));
+  shellMove(script, scratchPrefix(root));
+  return platform::fileExists(parkedPath(root, ParkedItemId::Nt6Script)) &&
+         !platform::fileExists(script);
 }
 
 }  // namespace
 
 void injectNt6xScript(MainForm& form) {
   const std::string root = form.workRoot();
+  const std::string script = livePath(root, ParkedItemId::Nt6Script);
   runCacls(form, form.tools(), form.runner(), root, "NT6XCORE");
   form.setLabel(R"(创建MYCD\AXPE\NT6X\NT6X.WIM...)");
   form.pumpMessages();
 
   ScriptLines lines;
-  loadScript(root + kNt6Script, lines);
+  loadScript(script, lines);
   Nt6ScriptChoices choices;
-  choices.targetItem = form.window().checkedItem();
-  choices.modeNt6x = form.state().ModeNt6x;
+  choices.target = form.window().checkedTarget();
+  choices.packaging = form.state().ModeNt6x;
   choices.uplusHidden = form.state().UPlusHidden;
   choices.uplusPlain = form.state().UPlusPlain;
   choices.hasSysWow64 = nt6HasSysWow64(root);
@@ -58,17 +60,15 @@ void injectNt6xScript(MainForm& form) {
   }
 
   // Writing the generated script over an unparked one would lose the workspace script.
-  if (!parkScript(root)) form.fail("无法暂存" + root + kNt6Script + "，不能继续安装！");
+  if (!parkScript(root)) form.fail("无法暂存" + script + "，不能继续安装！");
 
   if (result.placeUdFiles) {
     const std::string folder = root + nt6SystemFolder(choices.hasSysWow64);
     unpackOrRestore(form, "TQ8UDTOOL", folder + "TQ8UDTOOL.EXE");
     writeLoaderIni("X", "NT6XOUT.ISO", folder + "TQ8UDLOAD7.INI");
   }
-  if (result.shelMissing)
-    form.note(root + kNt6Script + ": no SHEL line, the WIMTOOL line is left out");
-  if (!saveScript(root + kNt6Script, result.lines))
-    form.fail("无法写入" + root + kNt6Script + "，不能继续安装！");
+  if (result.shelMissing) form.note(script + ": no SHEL line, the WIMTOOL line is left out");
+  if (!saveScript(script, result.lines)) form.fail("无法写入" + script + "，不能继续安装！");
 }
 
 }  // namespace keldan

@@ -1,17 +1,13 @@
 // The NT6 start-up script step: the access-rights repair of NT6XCORE, then the workspace script
-// WINDOWS\SYSTEM32\PECMD.INI is parked as QIMPETEMP\PECMD.INI and the generated one is written in
-// its place (with the UD tool and its loader INI for an external UD build). The capture step puts
-// the workspace script back.
+// WINDOWS\SYSTEM32\PECMD.INI is parked (the parked item Nt6Script) and the generated one is written
+// in its place (with the UD tool and its loader INI for an external UD build). The capture step
+// puts the workspace script back.
 #pragma once
 #include <string>
 
 namespace keldan {
 
 class MainForm;
-
-// Relative to WorkRoot.
-extern const char* const kNt6Script;        // NT6XCORE\WINDOWS\SYSTEM32\PECMD.INI
-extern const char* const kNt6ParkedScript;  // QIMPETEMP\PECMD.INI
 
 // The message for a script whose reserved block breaks its layout rule.
 std::string nt6LayoutFailureText(const std::string& workRoot);

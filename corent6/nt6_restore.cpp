@@ -5,17 +5,19 @@
 #include "corent6/nt6_inject.h"
 #include "platform/files.h"
 #include "support/fileops.h"
+#include "support/parked_items.h"
 
 namespace keldan {
 
 void restoreAfterNt6Capture(const std::string& root) {
   // The generated script goes only when the parked workspace script is there to replace it.
-  const bool parked = platform::fileExists(root + kNt6ParkedScript);
-  if (parked) platform::deleteFile(root + kNt6Script);
+  const std::string parkedScript = parkedPath(root, ParkedItemId::Nt6Script);
+  const bool parked = platform::fileExists(parkedScript);
+  if (parked) platform::deleteFile(livePath(root, ParkedItemId::Nt6Script));
   const std::string folder = root + nt6SystemFolder(nt6HasSysWow64(root));
   for (const char* name : {"TQ8UDTOOL.EXE", "TQ8UDLOAD7.INI"})
     if (platform::fileExists(folder + name)) platform::deleteFile(folder + name);
-  if (parked) shellMove(root + kNt6ParkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
+  if (parked) shellMove(parkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
   if (platform::pathExists(root + R"(NT6XCORE\AXPE\PE_NVS)"))
     shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + R"(MYCD\AXPE)");
   // The all-built-in packaging leaves NT6XCORE\AXPE\NT6X empty when the NT6X folder held only the

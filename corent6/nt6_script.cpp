@@ -9,10 +9,6 @@ const char* const kNt6ShelLine = R"(SHEL %W%\explorer.exe)";
 
 namespace {
 
-const char* const kUdItem = "RadioButton6";
-
-bool isItem(const Nt6ScriptChoices& c, const char* item) { return c.targetItem == item; }
-
 void appendEncoded(ScriptLines& out, const std::vector<std::string>& utf8Lines) {
   for (const std::string& line : utf8Lines) out.push_back(cp936Line(line));
 }
@@ -24,8 +20,8 @@ std::string nt6SystemToken(bool hasSysWow64) {
 }
 
 std::vector<std::string> nt6ModeLines(const Nt6ScriptChoices& c) {
-  const bool ud = isItem(c, kUdItem);
-  if (ud && c.modeNt6x == 7) {
+  const bool ud = c.target == BuildTarget::UdDisk;
+  if (ud && c.packaging == Nt6Packaging::External) {
     const std::string t = nt6SystemToken(c.hasSysWow64);
     return {
         "EXEC =!%WinDir%" + t + "tq8udtool.exe TQ8UDLOAD7.INI",
@@ -36,7 +32,7 @@ std::vector<std::string> nt6ModeLines(const Nt6ScriptChoices& c) {
         R"(FORX B:\AXPE\NT6X\OUTPART.INI,OTP,1,TEAM LOAD %OTP%|FILE %WinDir%)" + t + "TQ8UD*.*",
     };
   }
-  if (ud || c.modeNt6x == 6) return {R"(LOAD X:\AXPE\nt6X\OUTPART.INI)"};
+  if (ud || c.packaging == Nt6Packaging::AllBuiltIn) return {R"(LOAD X:\AXPE\nt6X\OUTPART.INI)"};
   return {
       R"(ENVI File1=AXPE\NT6X\OUTPART.INI)",
       "ENVI Number=0",
@@ -45,9 +41,9 @@ std::vector<std::string> nt6ModeLines(const Nt6ScriptChoices& c) {
 }
 
 bool nt6WantsSearchSubroutine(const Nt6ScriptChoices& c) {
-  if (isItem(c, "RadioButton3") || isItem(c, "RadioButton5")) return true;
-  if (isItem(c, "RadioButton1") || isItem(c, "RadioButton2"))
-    return !c.uplusHidden || c.modeNt6x != 6;
+  if (c.target == BuildTarget::DiskInstall || c.target == BuildTarget::SetupldrIso) return true;
+  if (c.target == BuildTarget::BootmgrIso || c.target == BuildTarget::Grub4dosIso)
+    return !c.uplusHidden || c.packaging != Nt6Packaging::AllBuiltIn;
   return false;
 }
 
@@ -71,7 +67,8 @@ std::vector<std::string> nt6SearchSubroutine(bool uplusHidden) {
 }
 
 bool nt6WantsWimtoolLine(const Nt6ScriptChoices& c) {
-  return c.uplusHidden || c.uplusPlain || isItem(c, kUdItem) || isItem(c, "RadioButton3");
+  return c.uplusHidden || c.uplusPlain || c.target == BuildTarget::UdDisk ||
+         c.target == BuildTarget::DiskInstall;
 }
 
 std::string nt6WimtoolLine(bool hasSysWow64) {
@@ -92,7 +89,7 @@ Nt6ScriptResult buildNt6Script(const ScriptLines& lines, const Nt6ScriptChoices&
   const int first = nt6ReservedBlockAt(lines);
   if (first < 0) return result;
   result.layoutOk = true;
-  result.placeUdFiles = isItem(c, kUdItem) && c.modeNt6x == 7;
+  result.placeUdFiles = c.target == BuildTarget::UdDisk && c.packaging == Nt6Packaging::External;
 
   ScriptLines text(lines.begin(), lines.begin() + first);
   appendEncoded(text, nt6ModeLines(c));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/build_target.h"
+#include "support/nt6_packaging.h"
 #include "support/script_text.h"
 
 namespace keldan {
@@ -15,8 +17,8 @@ extern const char* const kNt6ShelLine;
 
 // The choices the new text depends on.
 struct Nt6ScriptChoices {
-  std::string targetItem;  // the checked radio item ("RadioButton1" ... "RadioButton6")
-  int modeNt6x = 0;        // 0 undecided, 7 external, 6 all built in
+  BuildTarget target = BuildTarget::None;
+  Nt6Packaging packaging = Nt6Packaging::Undecided;
   bool uplusHidden = false;
   bool uplusPlain = false;
   bool hasSysWow64 = false;  // the folder NT6XCORE\WINDOWS\SYSWOW64 exists

@@ -1,24 +1,13 @@
 // Parsing of keldan's command line and the target words.
 #include "frontend/options.h"
 
+#include "support/build_target.h"
+
 namespace keldan {
 
 const char* const kUsage =
     "usage: keldan --headless [--target bootmgr|grub4dos|setupldr|disk|ud|exit] "
     "[--answers y,n,...] [--transcript FILE]";
-
-std::string itemOfTarget(const std::string& target) {
-  static const struct {
-    const char* word;
-    const char* item;
-  } kTargets[] = {
-      {"bootmgr", "RadioButton1"}, {"grub4dos", "RadioButton2"}, {"setupldr", "RadioButton5"},
-      {"disk", "RadioButton3"},    {"ud", "RadioButton6"},       {"exit", "RadioButton4"},
-  };
-  for (const auto& t : kTargets)
-    if (target == t.word) return t.item;
-  return std::string();
-}
 
 namespace {
 
@@ -61,7 +50,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     const std::string& value = args[++i];
     if (a == "--target") {
-      if (itemOfTarget(value).empty()) {
+      if (targetOfWord(value) == BuildTarget::None) {
         o.error = "unknown target: " + value;
         return o;
       }

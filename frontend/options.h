@@ -8,7 +8,7 @@ namespace keldan {
 
 struct Options {
   bool headless = false;
-  std::string target;          // "" (confirm the item start-up checked) or one of kTargets
+  std::string target;          // "" (confirm the item start-up checked) or a word of kBuildTargets
   std::vector<bool> answers;   // scripted answers, in the order asked
   std::string transcriptFile;  // "" for none
   std::string error;           // non-empty: bad usage, with the reason
@@ -18,9 +18,5 @@ extern const char* const kUsage;
 
 // args without the program name.
 Options parseOptions(const std::vector<std::string>& args);
-
-// The radio item of a target word ("bootmgr" -> "RadioButton1", ... "exit" -> "RadioButton4");
-// "" for an unknown word.
-std::string itemOfTarget(const std::string& target);
 
 }  // namespace keldan

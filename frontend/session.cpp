@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "frontend/options.h"
+#include "support/build_target.h"
 
 namespace keldan {
 
@@ -13,14 +13,15 @@ namespace {
 
 [[noreturn]] void runTarget(MainForm& form, const std::string& target, const BuildSteps& steps) {
   form.FormCreate();
-  const std::string item = target.empty() ? form.window().checkedItem() : itemOfTarget(target);
-  if (item == "RadioButton4") form.RadioButton4Click();
-  if (item.empty() || !form.window().control(item).enabled) {
+  WindowModel& window = form.window();
+  const BuildTarget chosen = target.empty() ? window.checkedTarget() : targetOfWord(target);
+  if (chosen == BuildTarget::Exit) form.RadioButton4Click();
+  if (chosen == BuildTarget::None || !window.itemOf(chosen).enabled) {
     form.note("the target " + target + " is not available in this workspace");
     form.setCloseExitCode(2);
     form.close();
   }
-  form.window().setChecked(item, true);
+  window.setChecked(window.itemOf(chosen).name, true);
   Button1Click(form, steps);
   throw EndOfRun{0};  // the build ended and left the message loop
 }

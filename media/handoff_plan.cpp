@@ -7,28 +7,28 @@ namespace keldan {
 
 HandoffPlan planHandoff(const HandoffInputs& in) {
   HandoffPlan plan;
-  const bool rb1 = in.item == "RadioButton1";
-  const bool rb2 = in.item == "RadioButton2";
-  const bool withWords = rb1 || rb2 || in.udReady;
-  plan.runSibling = withWords || in.item == "RadioButton3";
+  const bool bootmgr = in.target == BuildTarget::BootmgrIso;
+  const bool grub4dos = in.target == BuildTarget::Grub4dosIso;
+  const bool withWords = bootmgr || grub4dos || in.udReady;
+  plan.runSibling = withWords || in.target == BuildTarget::DiskInstall;
   if (!withWords) return plan;
 
   plan.words = " extocdqimpe";
   if (!in.oscdimgPresent)
     plan.tools.push_back({oscdimgResourceFor(in.is64BitWindows), "oscdimg.exe"});
-  if (rb1) {
+  if (bootmgr) {
     plan.tools.push_back({in.uplusHidden ? "nt6uj" : "bbif", "b.bif"});
   } else {
     plan.tools.push_back({"mkisofs", "mkisofs.exe"});
     plan.tools.push_back({"cygwin1", "cygwin1.dll"});
-    if (rb2) plan.words += "grub";
+    if (grub4dos) plan.words += "grub";
   }
   if (in.uplusPlain) {
     plan.words += " ultraisoudunhide";
   } else if (in.uplusHidden) {
     plan.words += " ultraisoud";
     plan.ujMarker = true;
-    plan.words += in.modeNt6x == 7 ? " nt6xwz" : " nt6xnz";
+    plan.words += in.packaging == Nt6Packaging::External ? " nt6xwz" : " nt6xnz";
   } else if (in.udReady) {
     plan.words += " fbtoolud";
     plan.udMarker = true;

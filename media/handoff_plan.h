@@ -1,17 +1,21 @@
 // The hand-off to the sibling setup program: its argument words, the tools placed for it in the
-// scratch folder and the marker folders, decided by a pure function of the checked item and flags.
+// scratch folder and the marker folders, decided by a pure function of the target and the flags of
+// the run.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "support/build_target.h"
+#include "support/nt6_packaging.h"
+
 namespace keldan {
 
 struct HandoffInputs {
-  std::string item;  // the checked radio item ("RadioButton1" ... "RadioButton6")
+  BuildTarget target = BuildTarget::None;
   bool udReady = false;
   bool uplusPlain = false;
   bool uplusHidden = false;
-  int modeNt6x = 0;
+  Nt6Packaging packaging = Nt6Packaging::Undecided;
   bool oscdimgPresent = false;  // {T}oscdimg.exe is already there
   bool is64BitWindows = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/fileops.h"
+#include "support/workspace_paths.h"
 #include "support/wait_loops.h"
 #include "sysinfo/WindowsSysVersion.h"
 
@@ -57,11 +58,11 @@ void createMarker(MainForm& form, const std::string& folder) {
 void handOff(MainForm& form, const std::string& root, const std::string& t) {
   BuildState& s = form.state();
   HandoffInputs in;
-  in.item = form.window().checkedItem();
+  in.target = form.window().checkedTarget();
   in.udReady = s.UdReady;
   in.uplusPlain = s.UPlusPlain;
   in.uplusHidden = s.UPlusHidden;
-  in.modeNt6x = s.ModeNt6x;
+  in.packaging = s.ModeNt6x;
   in.oscdimgPresent = platform::fileExists(t + "oscdimg.exe");
   in.is64BitWindows = WindowsSysVersion::is64BitWindows();
   const HandoffPlan plan = planHandoff(in);
@@ -84,22 +85,23 @@ void handOff(MainForm& form, const std::string& root, const std::string& t) {
 void mediaOutput(MainForm& form) { mediaOutput(form, MediaOutputTimings{}); }
 
 void mediaOutput(MainForm& form, const MediaOutputTimings& timings) {
-  const std::string item = form.window().checkedItem();
+  const BuildTarget target = form.window().checkedTarget();
   const std::string root = form.workRoot();
-  const std::string t = root + "QIMPETEMP\\";
+  const std::string t = scratchPrefix(root);
   BuildState& s = form.state();
 
-  if (!item.empty() && item != "RadioButton4") {
+  if (isBuildTarget(target)) {
     form.setLabel("正在创建ISO文件...");
     form.window().setProgress(0);
     form.pumpMessages();
-    if (item != "RadioButton6" && item != "RadioButton3" && !s.UPlusHidden)
+    if (target != BuildTarget::UdDisk && target != BuildTarget::DiskInstall && !s.UPlusHidden)
       parkUdOnlyFiles(form, t);
-    if (item == "RadioButton6" && s.UdReady && platform::fileExists(s.AxpeDir + "NT6X\\NT6X.WIM") &&
+    if (target == BuildTarget::UdDisk && s.UdReady &&
+        platform::fileExists(s.AxpeDir + "NT6X\\NT6X.WIM") &&
         platform::fileExists(s.AxpeDir + "N6X"))
       buildNt6xImages(form);
     form.frontEnd().minimise();
-    if (item == "RadioButton5")
+    if (target == BuildTarget::SetupldrIso)
       buildSetupldrIso(form);
     else
       handOff(form, root, t);

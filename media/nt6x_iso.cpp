@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "support/fileops.h"
+#include "support/workspace_paths.h"
 #include "support/process_runner.h"
 #include "support/toolstore.h"
 
@@ -89,13 +90,13 @@ void makeSecondImage(const Nt6xIsoJob& job, const std::string& t, const std::str
 
 void buildNt6xIsoWorker(const Nt6xIsoJob& job, std::string& error) {
   const std::string& w = job.workRoot;
-  const std::string t = w + "QIMPETEMP\\";
+  const std::string t = scratchPrefix(w);
   if (!platform::fileExists(t + "oscdimg.exe") &&
       !job.tools->unpackResource(job.oscdimgResource, t + "oscdimg.exe")) {
     noteError(error, unpackFailureText(job.oscdimgResource, t + "oscdimg.exe"));
     return;
   }
-  const bool twoImages = job.modeNt6x == 7;
+  const bool twoImages = job.packaging == Nt6Packaging::External;
   if (twoImages)
     layOutTwoImages(w);
   else

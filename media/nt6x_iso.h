@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "support/nt6_packaging.h"
+
 namespace keldan {
 
 class ProcessRunner;
@@ -10,8 +12,8 @@ class ToolStore;
 
 // What the worker needs; everything is read before the worker starts and not changed while it runs.
 struct Nt6xIsoJob {
-  std::string workRoot;  // WorkRoot, trailing backslash
-  int modeNt6x = 0;      // 7: two images; otherwise one
+  std::string workRoot;                              // WorkRoot, trailing backslash
+  Nt6Packaging packaging = Nt6Packaging::Undecided;  // External: two images; otherwise one
   const ToolStore* tools = nullptr;
   const ProcessRunner* runner = nullptr;
   std::string oscdimgResource;  // "cdimagex64" or "cdimage"

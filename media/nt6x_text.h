@@ -5,7 +5,7 @@
 
 namespace keldan {
 
-// QIM_NT6X.ISO from the first work tree. scratch is {T} (WorkRoot + "QIMPETEMP\").
+// QIM_NT6X.ISO from the first work tree. scratch is {T} (workspace_paths.h).
 std::string nt6xFirstImageCommand(const std::string& scratch, const std::string& stamp);
 // NT6XOUT.ISO from the second work tree (the file name is not quoted).
 std::string nt6xSecondImageCommand(const std::string& scratch, const std::string& stamp);

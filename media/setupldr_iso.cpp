@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "support/fileops.h"
+#include "support/workspace_paths.h"
 #include "support/toolstore.h"
 
 namespace keldan {
@@ -36,7 +37,7 @@ void unpackOrFail(MainForm& form, const std::string& t, const std::string& name,
 void restoreWorkspace(MainForm& form, const std::string& root) {
   const RestoreResult result =
       restoreAndClean(root, form.state().UPlusHidden, form.runner(), form.state().BootPartCopies,
-                      form.state().ModeNt6x == 6);
+                      form.state().ModeNt6x == Nt6Packaging::AllBuiltIn);
   if (!result.kept.empty()) form.close();
 }
 
@@ -44,7 +45,7 @@ void restoreWorkspace(MainForm& form, const std::string& root) {
 
 void buildSetupldrIso(MainForm& form) {
   const std::string root = form.workRoot();
-  const std::string t = root + "QIMPETEMP\\";
+  const std::string t = scratchPrefix(root);
   const std::string base = kSetupldrBaseName;
   const std::string busyName = t + "..\\" + base + ".iso";
 

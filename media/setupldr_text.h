@@ -9,7 +9,7 @@ extern const char* const kSetupldrBaseName;  // "Mini_DirER"
 // The volume label: the base name with every "_" replaced by a blank.
 std::string setupldrLabel();
 
-// The oscdimg command line. scratch is {T} (WorkRoot + "QIMPETEMP\"); uefi chooses the
+// The oscdimg command line. scratch is {T} (workspace_paths.h); uefi chooses the
 // -bootdata:2 form with the UEFI boot image 8PE_EFI\EFIB as the second entry.
 std::string setupldrCommandLine(const std::string& scratch, const std::string& stamp, bool uefi);
 

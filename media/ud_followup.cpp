@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/fileops.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -42,12 +43,13 @@ std::string scratchStillThereMessage(const std::string& scratchFolder, unsigned 
 void reassembleCdTree(MainForm& form) {
   const std::string root = form.workRoot();
   returnNt6xWorkTrees(root, form.runner());
-  if (form.state().ModeNt6x == 6) shellMove(root + "NT6XCORE\\AXPE", root + "MYCD");
+  if (form.state().ModeNt6x == Nt6Packaging::AllBuiltIn)
+    shellMove(root + "NT6XCORE\\AXPE", root + "MYCD");
 }
 
 void udFollowUp(MainForm& form, unsigned maxWaitSeconds) {
   const std::string root = form.workRoot();
-  const std::string scratch = root + "QIMPETEMP";
+  const std::string scratch = scratchDir(root);
   if (!waitForScratchToGo(scratch, maxWaitSeconds))
     form.message(scratchStillThereMessage(scratch, maxWaitSeconds));
   reassembleCdTree(form);

@@ -17,6 +17,11 @@ std::string inUseMessage(const std::string& imageName) {
 
 namespace {
 
+// The boot-partition driver of the 2003 PE without its extension ("SYS" or "EXE" follows).
+std::string wxpeBootPart(const std::string& root) {
+  return root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.";
+}
+
 [[noreturn]] void closeWithMessage(MainForm& form, const std::string& text) {
   form.message(text);
   form.MainForm::close();  // the direct call lets the compiler see that it never returns
@@ -28,7 +33,7 @@ void copyNt6BootPart(MainForm& form, const std::string& root) {
   const std::string nt6 = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\";
   for (const char* name : {"BOOTPART.SYS", "BOOTPART.EXE", "BOOTPT64.SYS"})
     if (!platform::fileExists(nt6 + name)) closeWithMessage(form, kUPlusDriverMessage);
-  const std::string& wxpe = form.state().WorkerCommand;  // ...\WXPE\SYSTEM32\BOOTPART.
+  const std::string wxpe = wxpeBootPart(root);
   const std::pair<std::string, std::string> copies[] = {
       {nt6 + "BOOTPART.SYS", root + "03PECORE\\SYSTEM32\\BOOTPART.SYS"},
       {nt6 + "BOOTPART.SYS", wxpe + "SYS"},
@@ -42,7 +47,7 @@ void copyNt6BootPart(MainForm& form, const std::string& root) {
 // Without an NT6 tree the 2003 PE must carry its own driver, unless the image is WINPE.IS_.
 void check03BootPart(MainForm& form, const std::string& root) {
   if (platform::fileExists(root + "mycd\\axpe\\WINPE.IS_")) return;
-  const std::string& wxpe = form.state().WorkerCommand;
+  const std::string wxpe = wxpeBootPart(root);
   if (!platform::fileExists(wxpe + "SYS") || !platform::fileExists(wxpe + "EXE"))
     closeWithMessage(form, kUPlusDriverMessage);
 }
@@ -51,7 +56,6 @@ void check03BootPart(MainForm& form, const std::string& root) {
 
 void prepareHiddenUPlusBootFiles(MainForm& form, bool bootmgrToCdRoot) {
   const std::string root = form.workRoot();
-  form.state().WorkerCommand = root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.";
   if (platform::folderExists(root + "NT6XCORE"))
     copyNt6BootPart(form, root);
   else

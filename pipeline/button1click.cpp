@@ -11,15 +11,12 @@
 #include "pipeline/build_steps.h"
 #include "pipeline/preset_steps.h"
 #include "pipeline/scratch_reset.h"
-#include "pipeline/targets.h"
 #include "platform/files.h"
+#include "support/build_target.h"
 
 namespace keldan {
 
 namespace {
-
-const char* const kItems[] = {"RadioButton1", "RadioButton2", "RadioButton3",
-                              "RadioButton4", "RadioButton5", "RadioButton6"};
 
 void runStep(MainForm& form, const BuildSteps::Step& step, const char* name) {
   if (step)
@@ -39,11 +36,11 @@ void runNeizhint6wim(MainForm& form, const BuildSteps& steps, const std::string&
 void lockAndPrepare(MainForm& form) {
   WindowModel& w = form.window();
   w.setEnabled("Button1", false);
-  for (const char* item : kItems) w.setEnabled(item, false);
+  w.setItemsEnabled(false);
   BuildState& state = form.state();
   state.UPlusHidden = false;
   state.UPlusPlain = false;
-  state.ModeNt6x = 0;
+  state.ModeNt6x = Nt6Packaging::Undecided;
 }
 
 // Steps 4-6: the U+ choice, the boot files of the target and the NT6 packaging choice.
@@ -95,7 +92,7 @@ void buildCores(MainForm& form, const BuildSteps& steps, const std::string& root
 }  // namespace
 
 void Button1Click(MainForm& form, const BuildSteps& steps) {
-  const BuildTarget target = targetOfItem(form.window().checkedItem());
+  const BuildTarget target = form.window().checkedTarget();
   lockAndPrepare(form);
   const std::string root = form.workRoot();
 
@@ -103,7 +100,7 @@ void Button1Click(MainForm& form, const BuildSteps& steps) {
   removeNetworkSupport(form);
   prepareBootFiles(form, steps, target, root);
 
-  if (target == BuildTarget::None) {
+  if (!isBuildTarget(target)) {
     form.endRun();
     return;
   }

@@ -7,6 +7,7 @@
 #include "support/ini_reader.h"
 #include "support/presets.h"
 #include "support/step_ui.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -35,14 +36,14 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // The BOOTFIX.BIN key-press stage leaves the CD tree for the scratch folder.
 void parkBootfix(MainForm& form) {
   shellMove(form.state().AxpeDir + "BOOTFIX.BIN",
-            form.workRoot() + "QIMPETEMP\\mycd\\axpe\\BOOTFIX.BIN");
+            scratchPath(form.workRoot(), "mycd\\axpe\\BOOTFIX.BIN"));
 }
 
 void parkRnsEntry(MainForm& form, const std::string& root, const RnsEntry& entry) {
   const bool isFile = entry.kind == "=F";
   const std::string source = root + entry.relativePath;
   if (isFile ? !platform::fileExists(source) : !platform::folderExists(source)) return;
-  const std::string folder = parkingFolder(root + "QIMPETEMP", entry);
+  const std::string folder = parkingFolder(scratchDir(root), entry);
   platform::createFolders(folder);
   if (!shellMove(source, folder))
     form.note("[RNS_FileList] entry not moved: " + entry.relativePath);
@@ -78,7 +79,8 @@ std::string resolvedRnsPath(const std::string& r) {
 std::string rnsTreeRefusal(const std::string& resolved) {
   if (resolved.empty()) return "it names the workspace root";
   const std::string upper = upperAsciiText(resolved);
-  if (upper == "QIMPETEMP" || upper.rfind("QIMPETEMP\\", 0) == 0)
+  const std::string scratch = kScratchFolderName;
+  if (upper == scratch || upper.rfind(scratch + "\\", 0) == 0)
     return "it lies in the scratch folder";
   for (const char* tree : {"NT6XCORE", "03PECORE", "MYCD", "03PEMUC", "8PE_EFI"})
     if (upper == tree) return "it names a tree of the workspace";

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -14,11 +15,11 @@ constexpr unsigned kPollMs = 100;
 }
 
 std::string scratchRemovalCommand(const std::string& workRoot) {
-  return "cmd /c RD /S /Q \"" + workRoot + "QIMPETEMP\\\"";
+  return "cmd /c RD /S /Q \"" + scratchPrefix(workRoot) + "\"";
 }
 
 std::string scratchNotRemovedMessage(const std::string& workRoot) {
-  return "无法删除临时文件夹" + workRoot + "QIMPETEMP，程序不能继续！";
+  return "无法删除临时文件夹" + scratchDir(workRoot) + "，程序不能继续！";
 }
 
 bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()>& pause,
@@ -32,7 +33,7 @@ bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()
 
 void resetScratchFolder(MainForm& form, unsigned limitMs) {
   const std::string root = form.workRoot();
-  const std::string temp = root + "QIMPETEMP";
+  const std::string temp = scratchDir(root);
   if (platform::folderExists(temp)) {
     // An earlier run may have ended with entries still parked: they go home before the folder goes.
     // The U+ flag of that run is unknown; clear it, so that no boot-partition file is deleted.

@@ -11,7 +11,7 @@ namespace keldan {
 
 class MainForm;
 
-// cmd /c RD /S /Q "{WorkRoot}QIMPETEMP\"
+// cmd /c RD /S /Q "{T}" ({T}: the scratch folder with a trailing backslash)
 std::string scratchRemovalCommand(const std::string& workRoot);
 // The message when the old scratch folder does not go away.
 std::string scratchNotRemovedMessage(const std::string& workRoot);

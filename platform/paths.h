@@ -1,6 +1,6 @@
 // Windows-form path strings on the host machine.
 //
-// The core keeps every path as the Windows program would ("Z:\srv\pekit\QIMPETEMP\imagex.exe"),
+// The core keeps every path as the Windows program would ("Z:\srv\pekit\MYCD\AXPE\03PE.WIM"),
 // because those strings appear in command lines, messages and script lines. This service maps
 // them to the host and back, finds the program's own location and gives the short form.
 // It does not touch file contents; see files.h for that.

@@ -8,12 +8,13 @@
 #include "support/script_text.h"
 #include "support/step_ui.h"
 #include "support/toolstore.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
 namespace {
 
-std::string listingPath(const std::string& root) { return root + "QIMPETEMP\\Cacls.TXT"; }
+std::string listingPath(const std::string& root) { return scratchPath(root, "Cacls.TXT"); }
 
 // The listing upper-cased (ASCII letters, CP936 trail bytes kept); nothing when it is missing.
 bool readUpperListing(const std::string& root, std::string& upper) {
@@ -27,9 +28,9 @@ bool readUpperListing(const std::string& root, std::string& upper) {
 
 // Step 2: the scratch folder must exist; the user may have it made again as often as wanted.
 void ensureScratchFolder(StepUi& ui, const std::string& root, const std::string& name) {
-  while (!platform::folderExists(root + "QIMPETEMP")) {
+  while (!platform::folderExists(scratchDir(root))) {
     if (!ui.ask("问题", "创建临时工作目录失败！是否重试？", kStyleDefaultNo)) ui.close();
-    platform::createFolders(root + "QIMPETEMP");
+    platform::createFolders(scratchDir(root));
     // Starting over repeats step 1 as well.
     ui.setLabel("正在设置" + name + "的访问权限...");
     ui.showProgressBar(false);
@@ -41,7 +42,7 @@ void ensureScratchFolder(StepUi& ui, const std::string& root, const std::string&
 
 std::string caclsListCommand(const std::string& program, const std::string& root,
                              const std::string& name) {
-  return "Cmd /c " + program + " \"" + root + name + "\" >\"" + root + "QIMPETEMP\\Cacls.TXT\"";
+  return "Cmd /c " + program + " \"" + root + name + "\" >\"" + listingPath(root) + "\"";
 }
 
 std::string caclsGrantCommand(const std::string& program, const std::string& root,
@@ -55,7 +56,7 @@ std::string caclsProgramFor(const std::string& windowsFolder, const std::string&
     if (fileExists(windowsFolder + "\\syswow64\\Cacls.exe")) return "Cacls";
     if (fileExists(windowsFolder + "\\system32\\Cacls.exe")) return "Cacls";
   }
-  return root + "QIMPETEMP\\CACLS.EXE";
+  return scratchPath(root, "CACLS.EXE");
 }
 
 bool caclsListingShowsFullControl(const std::string& upperListing, bool acceptInherited) {

@@ -13,7 +13,7 @@ class StepUi;
 class ToolStore;
 class ProcessRunner;
 
-// "Cmd /c " + C + ` "` + R + N + `" >"` + R + `QIMPETEMP\Cacls.TXT"`
+// "Cmd /c " + C + ` "` + R + N + `" >"{T}Cacls.TXT"` ({T}: the scratch folder, trailing backslash)
 std::string caclsListCommand(const std::string& program, const std::string& root,
                              const std::string& name);
 // C + ` "` + R + N + `" /t /e /c /g everyone:f`
@@ -21,7 +21,7 @@ std::string caclsGrantCommand(const std::string& program, const std::string& roo
                               const std::string& name);
 
 // The cacls program: "Cacls" when windowsFolder + "\syswow64\Cacls.exe" or
-// windowsFolder + "\system32\Cacls.exe" exists, else root + "QIMPETEMP\CACLS.EXE" (the embedded
+// windowsFolder + "\system32\Cacls.exe" exists, else "{T}CACLS.EXE" (the embedded
 // one). A host without a Windows folder ("") always takes the embedded one.
 std::string caclsProgramFor(const std::string& windowsFolder, const std::string& root,
                             const std::function<bool(const std::string&)>& fileExists);

@@ -4,6 +4,7 @@
 #include "support/fileops.h"
 
 #include "platform/files.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -18,6 +19,10 @@ bool shellMove(const std::string& source, const std::string& target) {
 bool shellMoveRebased(const std::string& source, const std::string& newPrefix, size_t cutLength) {
   size_t cut = cutLength < source.size() ? cutLength : source.size();
   return shellMove(source, newPrefix + source.substr(cut));
+}
+
+bool parkEntry(const std::string& workRoot, const std::string& relative) {
+  return shellMove(workRoot + relative, scratchPath(workRoot, relative));
 }
 
 bool moveReplacing(const std::string& source, const std::string& target) {

@@ -15,6 +15,10 @@ bool shellMove(const std::string& source, const std::string& target);
 // Shell move to newPrefix + the characters of source after its first cutLength characters.
 bool shellMoveRebased(const std::string& source, const std::string& newPrefix, size_t cutLength);
 
+// The parking rule: moves WorkRoot + relative to the same relative path below the scratch folder
+// (folders created as needed). True when the move succeeded.
+bool parkEntry(const std::string& workRoot, const std::string& relative);
+
 // Deletes a file named target if there is one (a failed delete is ignored), then renames source
 // to target with the plain move that never replaces. True when the rename succeeded.
 bool moveReplacing(const std::string& source, const std::string& target);

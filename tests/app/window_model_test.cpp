@@ -66,6 +66,37 @@ TEST(WindowModel, CheckingARadioItemUnchecksTheOthersAndReportsEachChange) {
   EXPECT_EQ(w.checkedItem(), "");
 }
 
+TEST(WindowModel, RadioItemsStandForTheirTargets) {
+  const std::pair<const char*, BuildTarget> rows[] = {
+      {"RadioButton1", BuildTarget::BootmgrIso},  {"RadioButton2", BuildTarget::Grub4dosIso},
+      {"RadioButton5", BuildTarget::SetupldrIso}, {"RadioButton3", BuildTarget::DiskInstall},
+      {"RadioButton6", BuildTarget::UdDisk},      {"RadioButton4", BuildTarget::Exit},
+  };
+  WindowModel w;
+  for (const auto& [item, target] : rows) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(w.itemOf(target).name, item);
+    w.setChecked(item, true);
+    EXPECT_EQ(w.checkedTarget(), target);
+  }
+  w.setChecked("RadioButton4", false);
+  EXPECT_EQ(w.checkedTarget(), BuildTarget::None);
+  EXPECT_THROW(w.itemOf(BuildTarget::None), std::invalid_argument);
+}
+
+TEST(WindowModel, TheItemListChangesInItemOrder) {
+  WindowModel w;
+  std::vector<std::string> changes;
+  w.setListener([&](const WindowEvent& e) {
+    if (e.kind == WindowEvent::Kind::Control) changes.push_back(e.control->name);
+  });
+  w.setItemsEnabled(false);  // RadioButton4 is the only item enabled at first
+  w.setItemListVisible(false);
+  EXPECT_EQ(changes, (std::vector<std::string>{"RadioButton4", "GroupBox1", "RadioButton1",
+                                               "RadioButton2", "RadioButton3", "RadioButton4",
+                                               "RadioButton5", "RadioButton6"}));
+}
+
 TEST(WindowModel, MemoAndProgressChangesReachTheListener) {
   WindowModel w;
   int memoEvents = 0, progressEvents = 0;

@@ -14,4 +14,8 @@ std::unique_ptr<MainForm> makeForm(FrontEnd& frontEnd, const TempWorkspace& ws, 
   return std::make_unique<MainForm>(frontEnd, std::move(tools), ws.winPath(exeName));
 }
 
+void checkTarget(MainForm& form, BuildTarget target) {
+  form.window().setChecked(form.window().itemOf(target).name, true);
+}
+
 }  // namespace keldan::testkit

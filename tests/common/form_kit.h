@@ -21,6 +21,9 @@ std::unique_ptr<MainForm> makeForm(FrontEnd& frontEnd, const TempWorkspace& ws,
                                    ToolStore tools = emptyToolStore(),
                                    const std::string& exeName = "keldan");
 
+// Checks the radio item that stands for the target, as the user would.
+void checkTarget(MainForm& form, BuildTarget target);
+
 // Runs an action that is expected to close the window; the exit code of the EndOfRun it threw,
 // or -1 when it returned normally.
 template <typename Action>

@@ -74,7 +74,7 @@ TEST(Capture03peEndToEnd, RealImagexCapturesAndTheWorkspaceComesBack) {
       testkit::toolStoreOf(
           {{"CACLS", core03test::fakeCacls()}, {"MAGEX60X64", imagex}, {"MAGEX60", imagex}}),
       "yyn");
-  f.form->window().setChecked("RadioButton1", true);
+  testkit::checkTarget(*f.form, BuildTarget::BootmgrIso);
   f.form->state().UPlusPlain = true;
   f.form->state().CaptureSeconds = 5;
 

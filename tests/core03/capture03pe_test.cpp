@@ -40,7 +40,7 @@ TEST(Capture03pe, CapturesTheRewrittenScriptAndPutsEverythingBack) {
   core03test::write03peWorkspace(ws);
   const auto before = testkit::snapshotTree(ws.root());
   FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
-  f.form->window().setChecked("RadioButton5", true);
+  testkit::checkTarget(*f.form, BuildTarget::SetupldrIso);
   f.form->state().CaptureSeconds = 1;
 
   EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
@@ -57,9 +57,11 @@ TEST(Capture03pe, CapturesTheRewrittenScriptAndPutsEverythingBack) {
   EXPECT_EQ(w.control("Label1").caption, "正在创建MYCD\\AXPE\\03PE.WIM...");
   EXPECT_TRUE(w.control("Memo1").visible);
   EXPECT_TRUE(w.control("ProgressBar1").visible);
-  for (const char* name : {"GroupBox1", "RadioButton1", "RadioButton2", "RadioButton3",
-                           "RadioButton4", "RadioButton5", "RadioButton6"})
-    EXPECT_FALSE(w.control(name).visible) << name;
+  for (const Control& c : w.controls()) {
+    if (c.kind == ControlKind::RadioButton || c.kind == ControlKind::GroupBox) {
+      EXPECT_FALSE(c.visible) << c.name;
+    }
+  }
   EXPECT_EQ(w.progress(), 100);
   const std::string lastLine = w.memoLines().back();
   EXPECT_TRUE(lastLine == "即将开始捕获03PECORE......" ||

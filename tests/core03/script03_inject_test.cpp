@@ -40,25 +40,28 @@ TEST(Inject03peScripts, LoaderVariantWithOnlyOneScriptRunsOnePassSilently) {
 
 TEST(Inject03peScripts, WimtoolConditionFollowsTargetsAndUPlus) {
   struct Case {
-    const char* item;
+    BuildTarget target;
     bool hidden, plain, wimtool;
   } cases[] = {
-      {"RadioButton1", false, false, false}, {"RadioButton5", false, false, false},
-      {"RadioButton3", false, false, true},  {"RadioButton6", false, false, true},
-      {"RadioButton1", true, false, true},   {"RadioButton2", false, true, true},
+      {BuildTarget::BootmgrIso, false, false, false},
+      {BuildTarget::SetupldrIso, false, false, false},
+      {BuildTarget::DiskInstall, false, false, true},
+      {BuildTarget::UdDisk, false, false, true},
+      {BuildTarget::BootmgrIso, true, false, true},
+      {BuildTarget::Grub4dosIso, false, true, true},
   };
   for (const Case& c : cases) {
     testkit::TempWorkspace ws;
     core03test::write03peWorkspace(ws);
     ws.remove(kPass2);
     FormOnWorkspace f(ws, testkit::toolStoreOf({{"TQ8UDTOOL", "ud tool"}}));
-    f.form->window().setChecked(c.item, true);
+    testkit::checkTarget(*f.form, c.target);
     f.form->state().UPlusHidden = c.hidden;
     f.form->state().UPlusPlain = c.plain;
     inject03peScripts(*f.form, Inject03Variant::Basic);
     EXPECT_EQ(ws.read(kPass1),
               golden(c.wimtool ? "pecmd_basic_wimtool.ini" : "pecmd_basic_plain.ini"))
-        << c.item << c.hidden << c.plain;
+        << wordOf(c.target) << c.hidden << c.plain;
   }
 }
 
@@ -140,7 +143,7 @@ TEST(Inject03peScripts, UdTargetPlacesToolAndLoaderIniInBothSystemFolders) {
   testkit::TempWorkspace ws;
   core03test::write03peWorkspace(ws);
   FormOnWorkspace f(ws, testkit::toolStoreOf({{"TQ8UDTOOL", "ud tool"}}));
-  f.form->window().setChecked("RadioButton6", true);
+  testkit::checkTarget(*f.form, BuildTarget::UdDisk);
   inject03peScripts(*f.form, Inject03Variant::Basic);
 
   const std::string ini =
@@ -162,7 +165,7 @@ TEST(Inject03peScripts, UdToolMissingFromTheStoreFailsWithTheScriptsUntouched) {
   testkit::TempWorkspace ws;
   core03test::write03peWorkspace(ws);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  f.form->window().setChecked("RadioButton6", true);
+  testkit::checkTarget(*f.form, BuildTarget::UdDisk);
   EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*f.form, Inject03Variant::Basic); }),
             1);
   EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error).size(), 1u);

@@ -23,14 +23,14 @@ struct CaptureRun {
   RecordingFrontEnd fe;
   std::unique_ptr<MainForm> form;
 
-  CaptureRun(const Nt6TreeOptions& options, const std::string& item,
+  CaptureRun(const Nt6TreeOptions& options, BuildTarget target,
              std::map<std::string, std::string> rows = fakeToolRows(),
              const std::string& answers = "")
       : fe(answers) {
     writeNt6Workspace(ws, options);
     form = makeForm(fe, ws, toolStoreOf(std::move(rows)));
     form->state().AxpeDir = ws.winPath(R"(MYCD\AXPE\)");
-    form->window().setChecked(item, true);
+    testkit::checkTarget(*form, target);
     // Figures of a machine report, so that the estimate is small and known.
     BuildState& s = form->state();
     s.ProcessorKnown = true;
@@ -47,8 +47,8 @@ struct CaptureRun {
 TEST(Nt6Capture, UdExternalCapturesTheGeneratedScriptAndRestores) {
   Nt6TreeOptions options;
   options.sysWow64 = true;
-  CaptureRun run(options, "RadioButton6");
-  run.form->state().ModeNt6x = 7;
+  CaptureRun run(options, BuildTarget::UdDisk);
+  run.form->state().ModeNt6x = Nt6Packaging::External;
   run.ws.write("QIMPETEMP/imagex.exe", "imagex 6.0 of the 2003 PE");
   const Snapshot treeBefore = snapshotTree(run.ws.hostPath("NT6XCORE"));
 
@@ -74,7 +74,7 @@ TEST(Nt6Capture, UdExternalCapturesTheGeneratedScriptAndRestores) {
 }
 
 TEST(Nt6Capture, ReportAndEstimateFromTheMeasuredTree) {
-  CaptureRun run({}, "RadioButton3");
+  CaptureRun run({}, BuildTarget::DiskInstall);
   run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(3 * 1048576, 'b'));
   run.form->state().ProcessorCount = 2;
   injectNt6xScript(*run.form);
@@ -93,7 +93,7 @@ TEST(Nt6Capture, ReportAndEstimateFromTheMeasuredTree) {
 }
 
 TEST(Nt6Capture, GathersProcessorFiguresAndMeasuresTheTreeAfresh) {
-  CaptureRun run({}, "RadioButton3");
+  CaptureRun run({}, BuildTarget::DiskInstall);
   run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(3 * 1048576, 'b'));
   BuildState& s = run.form->state();
   s.ProcessorKnown = false;
@@ -122,9 +122,9 @@ TEST(Nt6Capture, GathersProcessorFiguresAndMeasuresTheTreeAfresh) {
 }
 
 TEST(Nt6Capture, AllBuiltInKeepsOnlyBootFilesAndTheNewImageOnTheMedium) {
-  CaptureRun run({}, "RadioButton6", fakeToolRows(), "y");
+  CaptureRun run({}, BuildTarget::UdDisk, fakeToolRows(), "y");
   neizhint6wim(*run.form, run.form->workRoot());
-  ASSERT_EQ(run.form->state().ModeNt6x, 6);
+  ASSERT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
   injectNt6xScript(*run.form);
   captureNt6x(*run.form);
 
@@ -152,8 +152,8 @@ TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
                              "sed -e 's/^[A-Za-z]://' -e 's/\\\\/\\//g')\"\n"}) {
     auto rows = fakeToolRows();
     rows["MAGEXX64"] = rows["MAGEX62"] = imagex;
-    CaptureRun run({}, "RadioButton6", rows);
-    run.form->state().ModeNt6x = 7;
+    CaptureRun run({}, BuildTarget::UdDisk, rows);
+    run.form->state().ModeNt6x = Nt6Packaging::External;
     const Snapshot treeBefore = snapshotTree(run.ws.hostPath("NT6XCORE"));
     injectNt6xScript(*run.form);
     const int code = exitCodeOfClose([&] { captureNt6x(*run.form); });
@@ -164,7 +164,7 @@ TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
 }
 
 TEST(Nt6Capture, OldImageIsReplaced) {
-  CaptureRun run({}, "RadioButton3");
+  CaptureRun run({}, BuildTarget::DiskInstall);
   run.ws.write(kWim, "an old image");
   injectNt6xScript(*run.form);
   captureNt6x(*run.form);

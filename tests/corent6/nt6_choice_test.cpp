@@ -47,7 +47,7 @@ TEST(Nt6Choice, AsksWithTheProductOfTheTree) {
     EXPECT_EQ(asked[0].text, nt6QuestionText(phrase));
     EXPECT_EQ(asked[0].style, 0x24u);
     // No: external, recorded before the question; nothing moves.
-    EXPECT_EQ(run.form->state().ModeNt6x, 7);
+    EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::External);
     EXPECT_TRUE(compareSnapshots(run.before, snapshotTree(run.ws.root())).empty());
   }
 }
@@ -55,15 +55,20 @@ TEST(Nt6Choice, AsksWithTheProductOfTheTree) {
 TEST(Nt6Choice, PresetDecidesWithoutAsking) {
   const struct {
     const char* value;
-    int mode;
-  } cases[] = {{" y ", 6}, {"Y", 6}, {"N", 7}, {"YES", 7}};
+    Nt6Packaging mode;
+  } cases[] = {{" y ", Nt6Packaging::AllBuiltIn},
+               {"Y", Nt6Packaging::AllBuiltIn},
+               {"N", Nt6Packaging::External},
+               {"YES", Nt6Packaging::External}};
   for (const auto& c : cases) {
     Nt6TreeOptions options;
     options.settingIni = presetIni(c.value);
     ChoiceRun run(options, "");
     EXPECT_TRUE(run.questions().empty()) << c.value;
     EXPECT_EQ(run.form->state().ModeNt6x, c.mode) << c.value;
-    EXPECT_EQ(run.ws.isFile(R"(NT6XCORE\AXPE\NT6X\OUTPART.INI)"), c.mode == 6) << c.value;
+    EXPECT_EQ(run.ws.isFile(R"(NT6XCORE\AXPE\NT6X\OUTPART.INI)"),
+              c.mode == Nt6Packaging::AllBuiltIn)
+        << c.value;
   }
 }
 
@@ -72,7 +77,7 @@ TEST(Nt6Choice, PresetNullAsks) {
   options.settingIni = presetIni("null");
   ChoiceRun run(options, "y");
   EXPECT_EQ(run.questions().size(), 1u);
-  EXPECT_EQ(run.form->state().ModeNt6x, 6);
+  EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
 }
 
 TEST(Nt6Choice, WithoutConfigSystemNothingHappens) {
@@ -84,13 +89,13 @@ TEST(Nt6Choice, WithoutConfigSystemNothingHappens) {
   auto form = makeForm(fe, ws);
   neizhint6wim(*form, ws.winPath());
   EXPECT_TRUE(fe.events.empty());
-  EXPECT_EQ(form->state().ModeNt6x, 0);
+  EXPECT_EQ(form->state().ModeNt6x, Nt6Packaging::Undecided);
   EXPECT_TRUE(compareSnapshots(before, snapshotTree(ws.root())).empty());
 }
 
 TEST(Nt6Choice, AllBuiltInMovesWithoutNetworkPackages) {
   ChoiceRun run({}, "y");
-  EXPECT_EQ(run.form->state().ModeNt6x, 6);
+  EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
   const auto diff = compareSnapshots(run.before, snapshotTree(run.ws.root()));
   const std::vector<std::string> moved = {"NT6X/OUTPART.INI",
                                           "NT6X/PROGS/TOOLS.7Z",

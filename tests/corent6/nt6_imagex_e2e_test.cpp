@@ -87,23 +87,23 @@ struct E2eRun {
   RecordingFrontEnd fe;
   std::unique_ptr<MainForm> form;
 
-  E2eRun(const Nt6TreeOptions& options, const std::string& item, const std::string& answers,
+  E2eRun(const Nt6TreeOptions& options, BuildTarget target, const std::string& answers,
          std::map<std::string, std::string> rows = realToolRows())
       : fe(answers) {
     writeNt6Workspace(ws, options);
     form = makeForm(fe, ws, toolStoreOf(std::move(rows)));
     form->state().AxpeDir = ws.winPath(R"(MYCD\AXPE\)");
-    form->window().setChecked(item, true);
+    testkit::checkTarget(*form, target);
   }
 };
 
 TEST(Nt6ImagexE2e, UdExternalImageHoldsTheGeneratedScript) {
   Nt6TreeOptions options;
   options.sysWow64 = true;
-  E2eRun run(options, "RadioButton6", "n");
+  E2eRun run(options, BuildTarget::UdDisk, "n");
   const Snapshot before = snapshotTree(run.ws.root());
   neizhint6wim(*run.form, run.form->workRoot());
-  ASSERT_EQ(run.form->state().ModeNt6x, 7);
+  ASSERT_EQ(run.form->state().ModeNt6x, Nt6Packaging::External);
   injectNt6xScript(*run.form);
   captureNt6x(*run.form);  // no processor figures: the default estimate paces the bar
 
@@ -132,7 +132,7 @@ TEST(Nt6ImagexE2e, UdSizeLineAndEstimateFollowTheCapturedTree) {
   options.sysWow64 = true;
   auto rows = realToolRows();
   rows["TQ8UDTOOL"] = std::string(300 * 1024, 'U');
-  E2eRun run(options, "RadioButton6", "n", rows);
+  E2eRun run(options, BuildTarget::UdDisk, "n", rows);
   run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(2 * 1048576, 'b'));
   BuildState& s = run.form->state();
   s.CoreSizesKnown = true;
@@ -162,9 +162,9 @@ TEST(Nt6ImagexE2e, UdSizeLineAndEstimateFollowTheCapturedTree) {
 }
 
 TEST(Nt6ImagexE2e, AllBuiltInImageHoldsThePackages) {
-  E2eRun run({}, "RadioButton6", "y");
+  E2eRun run({}, BuildTarget::UdDisk, "y");
   neizhint6wim(*run.form, run.form->workRoot());
-  ASSERT_EQ(run.form->state().ModeNt6x, 6);
+  ASSERT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
   injectNt6xScript(*run.form);
   captureNt6x(*run.form);
 

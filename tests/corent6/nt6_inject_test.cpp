@@ -23,11 +23,11 @@ struct InjectRun {
   RecordingFrontEnd fe;
   std::unique_ptr<MainForm> form;
 
-  InjectRun(const Nt6TreeOptions& options, const std::string& item, int mode,
+  InjectRun(const Nt6TreeOptions& options, BuildTarget target, Nt6Packaging mode,
             std::map<std::string, std::string> rows = fakeToolRows()) {
     writeNt6Workspace(ws, options);
     form = makeForm(fe, ws, toolStoreOf(std::move(rows)));
-    form->window().setChecked(item, true);
+    testkit::checkTarget(*form, target);
     form->state().ModeNt6x = mode;
   }
 };
@@ -36,7 +36,7 @@ TEST(Nt6Inject, UdExternalPlacesToolAndLoaderInSystemFolder) {
   for (bool sysWow64 : {true, false}) {
     Nt6TreeOptions options;
     options.sysWow64 = sysWow64;
-    InjectRun run(options, "RadioButton6", 7);
+    InjectRun run(options, BuildTarget::UdDisk, Nt6Packaging::External);
     injectNt6xScript(*run.form);
 
     EXPECT_EQ(run.ws.read(kScript),
@@ -63,7 +63,7 @@ TEST(Nt6Inject, UdExternalPlacesToolAndLoaderInSystemFolder) {
 }
 
 TEST(Nt6Inject, NoUdFilesOtherwise) {
-  InjectRun run({}, "RadioButton3", 0);
+  InjectRun run({}, BuildTarget::DiskInstall, Nt6Packaging::Undecided);
   injectNt6xScript(*run.form);
   EXPECT_EQ(run.ws.read(kScript), goldenBytes("disk_install.ini"));
   EXPECT_FALSE(run.ws.exists("NT6XCORE/WINDOWS/SYSTEM32/TQ8UDTOOL.EXE"));
@@ -71,7 +71,7 @@ TEST(Nt6Inject, NoUdFilesOtherwise) {
 }
 
 TEST(Nt6Inject, LayoutFailureClosesBeforeParking) {
-  InjectRun run({}, "RadioButton1", 0);
+  InjectRun run({}, BuildTarget::BootmgrIso, Nt6Packaging::Undecided);
   ScriptLines lines = splitLines(nt6WorkspaceScript());
   lines.erase(lines.begin(), lines.begin() + 2);  // the block now starts at index 1
   const std::string broken = joinLinesCrLf(lines);
@@ -89,7 +89,7 @@ TEST(Nt6Inject, LayoutFailureClosesBeforeParking) {
 TEST(Nt6Inject, FailedUdUnpackLeavesTheTreeAsFound) {
   auto rows = fakeToolRows();
   rows.erase("TQ8UDTOOL");
-  InjectRun run({}, "RadioButton6", 7, rows);
+  InjectRun run({}, BuildTarget::UdDisk, Nt6Packaging::External, rows);
   const Snapshot before = snapshotTree(run.ws.hostPath("NT6XCORE"));
   const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
   EXPECT_EQ(code, 1);
@@ -106,7 +106,7 @@ namespace {
 using namespace testkit;
 
 TEST(Nt6Inject, FailedParkNeverOverwritesTheWorkspaceScript) {
-  InjectRun run({}, "RadioButton3", 0);
+  InjectRun run({}, BuildTarget::DiskInstall, Nt6Packaging::Undecided);
   run.ws.write("QIMPETEMP/PECMD.INI/IN.TXT", "a folder where the parked script would go");
   const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
   EXPECT_EQ(code, 1);

@@ -15,8 +15,8 @@ ScriptLines workspaceScript() { return splitLines(goldenBytes("workspace_script.
 
 struct GoldenCase {
   const char* golden;
-  const char* item;
-  int mode;
+  BuildTarget target;
+  Nt6Packaging packaging;
   bool hidden, plain, sysWow64;
   bool udFiles;
 };
@@ -26,7 +26,7 @@ class Nt6ScriptGolden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(Nt6ScriptGolden, MatchesGoldenFile) {
   const GoldenCase& c = GetParam();
   const Nt6ScriptResult r =
-      buildNt6Script(workspaceScript(), {c.item, c.mode, c.hidden, c.plain, c.sysWow64});
+      buildNt6Script(workspaceScript(), {c.target, c.packaging, c.hidden, c.plain, c.sysWow64});
   ASSERT_TRUE(r.layoutOk);
   EXPECT_FALSE(r.shelMissing);
   EXPECT_EQ(r.placeUdFiles, c.udFiles);
@@ -37,20 +37,31 @@ TEST_P(Nt6ScriptGolden, MatchesGoldenFile) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, Nt6ScriptGolden,
     ::testing::Values(
-        GoldenCase{"ud_external_syswow64.ini", "RadioButton6", 7, false, false, true, true},
-        GoldenCase{"ud_external_system32.ini", "RadioButton6", 7, false, false, false, true},
-        GoldenCase{"ud_all_built_in.ini", "RadioButton6", 6, false, false, false, false},
+        GoldenCase{"ud_external_syswow64.ini", BuildTarget::UdDisk, Nt6Packaging::External, false,
+                   false, true, true},
+        GoldenCase{"ud_external_system32.ini", BuildTarget::UdDisk, Nt6Packaging::External, false,
+                   false, false, true},
+        GoldenCase{"ud_all_built_in.ini", BuildTarget::UdDisk, Nt6Packaging::AllBuiltIn, false,
+                   false, false, false},
         // A UD build without a packaging decision (no config\system) loads the list too.
-        GoldenCase{"ud_all_built_in.ini", "RadioButton6", 0, false, false, false, false},
-        GoldenCase{"bootmgr_hidden_built_in.ini", "RadioButton1", 6, true, false, true, false},
-        GoldenCase{"grub4dos_hidden_external.ini", "RadioButton2", 7, true, false, true, false},
-        GoldenCase{"setupldr_hidden_built_in.ini", "RadioButton5", 6, true, false, false, false},
-        GoldenCase{"disk_install.ini", "RadioButton3", 0, false, false, false, false},
+        GoldenCase{"ud_all_built_in.ini", BuildTarget::UdDisk, Nt6Packaging::Undecided, false,
+                   false, false, false},
+        GoldenCase{"bootmgr_hidden_built_in.ini", BuildTarget::BootmgrIso, Nt6Packaging::AllBuiltIn,
+                   true, false, true, false},
+        GoldenCase{"grub4dos_hidden_external.ini", BuildTarget::Grub4dosIso, Nt6Packaging::External,
+                   true, false, true, false},
+        GoldenCase{"setupldr_hidden_built_in.ini", BuildTarget::SetupldrIso,
+                   Nt6Packaging::AllBuiltIn, true, false, false, false},
+        GoldenCase{"disk_install.ini", BuildTarget::DiskInstall, Nt6Packaging::Undecided, false,
+                   false, false, false},
         // Plain U+ ISO: the WIMTOOL line without the hidden variant's boot-partition mount.
-        GoldenCase{"disk_install.ini", "RadioButton1", 0, false, true, false, false},
+        GoldenCase{"disk_install.ini", BuildTarget::BootmgrIso, Nt6Packaging::Undecided, false,
+                   true, false, false},
         // No U+, not a disk or UD target: the SHEL line and its neighbours stay as they were.
-        GoldenCase{"bootmgr_plain.ini", "RadioButton1", 0, false, false, false, false},
-        GoldenCase{"bootmgr_plain.ini", "RadioButton5", 0, false, false, false, false}));
+        GoldenCase{"bootmgr_plain.ini", BuildTarget::BootmgrIso, Nt6Packaging::Undecided, false,
+                   false, false, false},
+        GoldenCase{"bootmgr_plain.ini", BuildTarget::SetupldrIso, Nt6Packaging::Undecided, false,
+                   false, false, false}));
 
 TEST(Nt6Script, WorkspaceLinesKeepTheirBytes) {
   // Bytes that are no valid CP936 text must pass through untouched, around the block too.
@@ -58,7 +69,8 @@ TEST(Nt6Script, WorkspaceLinesKeepTheirBytes) {
   const std::string odd = std::string("REM \xFF\x80\xA1") + "a\xB0z";
   lines.insert(lines.begin() + 1, odd);
   lines.push_back(odd);
-  const Nt6ScriptResult r = buildNt6Script(lines, {"RadioButton1", 6, true, false, false});
+  const Nt6ScriptResult r = buildNt6Script(
+      lines, {BuildTarget::BootmgrIso, Nt6Packaging::AllBuiltIn, true, false, false});
   ASSERT_TRUE(r.layoutOk);
   EXPECT_EQ(r.lines[1], odd);
   EXPECT_EQ(r.lines.back(), odd);
@@ -67,7 +79,8 @@ TEST(Nt6Script, WorkspaceLinesKeepTheirBytes) {
 TEST(Nt6Script, NoShelLineLeavesTheWimtoolLineOut) {
   ScriptLines lines = workspaceScript();
   lines.erase(lines.begin() + 7);  // the SHEL line
-  const Nt6ScriptResult r = buildNt6Script(lines, {"RadioButton3", 0, false, false, false});
+  const Nt6ScriptResult r = buildNt6Script(
+      lines, {BuildTarget::DiskInstall, Nt6Packaging::Undecided, false, false, false});
   ASSERT_TRUE(r.layoutOk);
   EXPECT_TRUE(r.shelMissing);
   for (const std::string& line : r.lines) EXPECT_EQ(line.find("WIMTOOL"), std::string::npos);
@@ -95,7 +108,8 @@ TEST_P(Nt6Layout, RuleOfTheReservedBlock) {
   for (size_t i = 0; i < block.size(); ++i)
     lines.insert(lines.begin() + c.firstAt + i, cp936Line(block[i]));
   EXPECT_EQ(nt6ReservedBlockAt(lines), c.ok ? c.firstAt : -1);
-  const Nt6ScriptResult r = buildNt6Script(lines, {"RadioButton3", 0, false, false, false});
+  const Nt6ScriptResult r = buildNt6Script(
+      lines, {BuildTarget::DiskInstall, Nt6Packaging::Undecided, false, false, false});
   EXPECT_EQ(r.layoutOk, c.ok);
   if (!c.ok) {
     EXPECT_TRUE(r.lines.empty());

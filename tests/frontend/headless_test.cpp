@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "frontend/headless_front_end.h"
+#include "app/window_model.h"
 #include "frontend/options.h"
+#include "support/build_target.h"
 
 namespace keldan {
 namespace {
@@ -39,7 +41,11 @@ TEST(Options, TargetsNameTheirItems) {
       {"exit", "RadioButton4"},
       {"EXIT", ""},
   };
-  for (const auto& [word, item] : table) EXPECT_EQ(itemOfTarget(word), item) << word;
+  const WindowModel window;
+  for (const auto& [word, item] : table) {
+    const BuildTarget target = targetOfWord(word);
+    EXPECT_EQ(target == BuildTarget::None ? "" : window.itemOf(target).name, item) << word;
+  }
 }
 
 TEST(HeadlessFrontEnd, AnswersFromTheListThenTheDefaultButton) {

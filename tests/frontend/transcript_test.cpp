@@ -23,7 +23,8 @@ TEST(Transcript, EventLinesAreExact) {
             true,
             false,
             false,
-            "hint"};
+            "hint",
+            BuildTarget::SetupldrIso};
   ProcessRecord waited{"\"Z:\\ws\\QIMPETEMP\\imagex.exe\" /capture", 0, true, 3};
   ProcessRecord detached{"cmd /c RD /S /Q \"Z:\\ws\\QIMPETEMP\"", 0, false, std::nullopt};
   const struct {

@@ -68,24 +68,24 @@ class MediaOutput : public ::testing::Test, public testkit::MediaFixture {
 
 TEST_F(MediaOutput, HandOffWordsAndWhatIsPlacedForThem) {
   struct Case {
-    const char* item;
+    BuildTarget target;
     bool plain, hidden;
     const char* words;
     const char* scratchFiles;
     bool ujMarker;
   } cases[] = {
-      {"RadioButton3", false, false, "", "", false},
-      {"RadioButton2", false, false, " extocdqimpegrub",
+      {BuildTarget::DiskInstall, false, false, "", "", false},
+      {BuildTarget::Grub4dosIso, false, false, " extocdqimpegrub",
        "./cygwin1.dll ./mkisofs.exe ./mycd/axpe/vbe/BOOTPE ./mycd/axpe/vbe/DIGSELECT.LST4UD ./oscdimg.exe ",
        false},
-      {"RadioButton1", true, false, " extocdqimpe ultraisoudunhide",
+      {BuildTarget::BootmgrIso, true, false, " extocdqimpe ultraisoudunhide",
        "./b.bif ./mycd/axpe/vbe/BOOTPE ./mycd/axpe/vbe/DIGSELECT.LST4UD ./oscdimg.exe ", false},
-      {"RadioButton1", false, true, " extocdqimpe ultraisoud nt6xnz", "./b.bif ./oscdimg.exe ",
-       true},
+      {BuildTarget::BootmgrIso, false, true, " extocdqimpe ultraisoud nt6xnz",
+       "./b.bif ./oscdimg.exe ", true},
   };
   sibling();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.item) + c.words);
+    SCOPED_TRACE(wordOf(c.target) + c.words);
     std::remove(log.c_str());
     if (ws.exists("MYCD/AXPE/ZZZZZZZZ_DIRER")) ws.remove("MYCD/AXPE/ZZZZZZZZ_DIRER");
     if (ws.exists("QIMPETEMP")) ws.remove("QIMPETEMP");
@@ -93,7 +93,7 @@ TEST_F(MediaOutput, HandOffWordsAndWhatIsPlacedForThem) {
     ws.write("MYCD/AXPE/VBE/DIGSELECT.LST4UD", "ud menu");
     ws.write("MYCD/AXPE/VBE/bootpe", "ud boot");
     front.events.clear();
-    form().window().setChecked(c.item, true);
+    testkit::checkTarget(form(), c.target);
     form().state().UPlusPlain = c.plain;
     form().state().UPlusHidden = c.hidden;
 
@@ -114,9 +114,9 @@ TEST_F(MediaOutput, UdRunWithExternalNt6MakesBothImagesAndPutsMycdTogether) {
   testkit::writeUdTree(ws, false);
   ws.write("MYCD/AXPE/PE_NVS/PIC/B.JPG", "pic");
   sibling("rm -rf \"$root/QIMPETEMP\"\necho image > Mini_DirER+DOS.ISO\n");
-  form().window().setChecked("RadioButton6", true);
+  testkit::checkTarget(form(), BuildTarget::UdDisk);
   form().state().UdReady = true;
-  form().state().ModeNt6x = 7;
+  form().state().ModeNt6x = Nt6Packaging::External;
   testkit::Snapshot before = testkit::snapshotTree(ws.root());
 
   EXPECT_EQ(run(), -1);
@@ -164,9 +164,9 @@ TEST_F(MediaOutput, UdRunWithExternalNt6MakesBothImagesAndPutsMycdTogether) {
 TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
   testkit::writeUdTree(ws, false);
   sibling();  // leaves the scratch folder
-  form().window().setChecked("RadioButton6", true);
+  testkit::checkTarget(form(), BuildTarget::UdDisk);
   form().state().UdReady = true;
-  form().state().ModeNt6x = 6;
+  form().state().ModeNt6x = Nt6Packaging::AllBuiltIn;
   EXPECT_EQ(run(1), -1);
   EXPECT_EQ(front.texts(Recorded::Kind::Message),
             std::vector<std::string>{scratchStillThereMessage(form().workRoot() + "QIMPETEMP", 1)});
@@ -201,9 +201,9 @@ TEST_F(MediaOutput, FailedNt6xImageIsReportedWithTheTreeWhole) {
     setTools({{"cdimage", testkit::fakeOscdimg(log, 1, c.imageAnyway)},
               {"cdimagex64", testkit::fakeOscdimg(log, 1, c.imageAnyway)},
               {"nt6uj", std::string(4096, 'Z')}});
-    form().window().setChecked("RadioButton6", true);
+    testkit::checkTarget(form(), BuildTarget::UdDisk);
     form().state().UdReady = true;
-    form().state().ModeNt6x = 7;
+    form().state().ModeNt6x = Nt6Packaging::External;
 
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(front.texts(Recorded::Kind::Error), std::vector<std::string>{c.error});

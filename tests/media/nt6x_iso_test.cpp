@@ -20,7 +20,7 @@ class Nt6xIso : public ::testing::Test, public testkit::MediaFixture {
     return {{"cdimage", testkit::fakeOscdimg(log, oscdimgExit)}, {"nt6uj", std::string(4096, 'Z')}};
   }
 
-  std::string runWorker(int mode) {
+  std::string runWorker(Nt6Packaging mode) {
     Nt6xIsoJob job{form().workRoot(), mode, &form().tools(), &form().runner(), "cdimage"};
     std::string error;
     buildNt6xIsoWorker(job, error);
@@ -38,7 +38,7 @@ const char* const kBootItems =
 
 TEST_F(Nt6xIso, OneImageHoldsTheBootItemsAndTheRestStaysInMycd) {
   testkit::writeUdTree(ws, false);
-  EXPECT_EQ(runWorker(6), "");
+  EXPECT_EQ(runWorker(Nt6Packaging::AllBuiltIn), "");
   EXPECT_EQ(ws.read("QIM_NT6X.ISO"), kBootItems);
   EXPECT_FALSE(ws.exists("NT6XOUT.ISO"));
   ASSERT_EQ(commands().size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(Nt6xIso, TwoImagesSplitBootItemsFromTheRestWithOneStamp) {
     testkit::writeUdTree(ws, c.instNet);
     if (c.leftoverSecondTree) ws.mkdir("direrNT6Xcd2/AXPE");
 
-    EXPECT_EQ(runWorker(7), "");
+    EXPECT_EQ(runWorker(Nt6Packaging::External), "");
     EXPECT_EQ(ws.read("QIM_NT6X.ISO"), kBootItems);
     const std::string packages = c.instNet
                                      ? "./AXPE/PE_NVS/MSI.7Z\n./AXPE/PE_NVS/NWIM/NET.WIM\n"
@@ -126,7 +126,7 @@ TEST_F(Nt6xIso, FailuresAreReportedAfterTheMovesAreDone) {
     setTools({{"cdimage", testkit::fakeOscdimg(log, c.exitCode, c.imageAnyway, c.failFor)},
               {"nt6uj", std::string(4096, 'Z')}});
 
-    EXPECT_EQ(runWorker(7), c.error);
+    EXPECT_EQ(runWorker(Nt6Packaging::External), c.error);
     EXPECT_EQ(commands().size(), 3u) << "both images and the marker removal still ran";
     const std::string reported = *c.failFor ? c.failFor : "QIM_NT6X.ISO";  // the first failure
     EXPECT_EQ(ws.exists(reported), c.imageAnyway);
@@ -140,7 +140,7 @@ TEST_F(Nt6xIso, NoOscdimgMeansNothingMoves) {
   testkit::writeUdTree(ws, false);
   setTools({});
   const testkit::Snapshot before = testkit::snapshotTree(ws.root());
-  EXPECT_EQ(runWorker(6), "无法释放cdimage到" + t() + "oscdimg.exe");
+  EXPECT_EQ(runWorker(Nt6Packaging::AllBuiltIn), "无法释放cdimage到" + t() + "oscdimg.exe");
   EXPECT_TRUE(commands().empty());
   EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())),
             std::vector<std::string>{});

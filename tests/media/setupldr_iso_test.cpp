@@ -26,14 +26,14 @@ class SetupldrIso : public ::testing::Test, public testkit::MediaFixture {
     ws.write("MYCD/AXPE/VBE/DIGSELECT.LST4UD", "ud menu");
     ws.write("MYCD/AXPE/VBE/bootpe", "ud boot");
     useOscdimg(0);
-    form().window().setChecked("RadioButton5", true);
+    testkit::checkTarget(form(), BuildTarget::SetupldrIso);
   }
 
   void useOscdimg(int exitCode, bool imageAnyway = false) {
     setTools({{"cdimagex64", testkit::fakeOscdimg(log, exitCode, imageAnyway)},
               {"cdimage", testkit::fakeOscdimg(log, exitCode, imageAnyway)},
               {"miniz", std::string(2048, 'M')}});
-    form().window().setChecked("RadioButton5", true);
+    testkit::checkTarget(form(), BuildTarget::SetupldrIso);
   }
 
   // Runs the stage; the exit code of a close, or -1 when the run ended normally.
@@ -90,7 +90,7 @@ TEST_F(SetupldrIso, UefiFormKeepsBcdWithHiddenUplusAndLeavesAPresentOscdimg) {
   ws.write("QIMPETEMP/oscdimg.exe", testkit::fakeOscdimg(log, 0));
   ASSERT_EQ(std::system(("chmod +x " + ws.hostPath("QIMPETEMP/oscdimg.exe")).c_str()), 0);
   setTools({{"miniz", std::string(2048, 'M')}});  // no oscdimg row: the placed one is used
-  form().window().setChecked("RadioButton5", true);
+  testkit::checkTarget(form(), BuildTarget::SetupldrIso);
   form().state().UPlusHidden = true;
   EXPECT_EQ(run(), -1);
   ASSERT_FALSE(commands().empty());

@@ -46,7 +46,7 @@ std::function<void(MainForm&)> failingStep(const std::string& text) {
 TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
   struct Row {
     const char* name;
-    const char* item;
+    BuildTarget target;
     const char* hidden;  // High-End Hidden preset
     std::function<void(testkit::TempWorkspace&)> prepare;
     const char* failingStepName;  // nullptr: the pipeline's own check fails
@@ -54,22 +54,23 @@ TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
   };
   const std::string ud3 = kKnownIsoOutputs[2];
   const Row rows[] = {
-      {"hidden U+ without BOOTPT64.SYS", "RadioButton1", "Y",
+      {"hidden U+ without BOOTPT64.SYS", BuildTarget::BootmgrIso, "Y",
        [](testkit::TempWorkspace& ws) { ws.remove("NT6XCORE/WINDOWS/SYSTEM32/BOOTPT64.SYS"); },
        nullptr, kUPlusMessage},
-      {"UD image in use", "RadioButton6", "Y",
+      {"UD image in use", BuildTarget::UdDisk, "Y",
        [ud3](testkit::TempWorkspace& ws) {
          ws.write(ud3, "image");
          ws.write(ud3 + ".bak/" + ud3 + "/busy", "busy");  // the backup cannot be made
        },
        nullptr,
        "\r\n\r\n" + ud3 + "或其备份文件正被使用中！\r\n\r\n请停止使用后再尝试运行本程序。\r\n\r\n"},
-      {"core check after hidden U+ (BOOTMGR at the CD root, driver copies)", "RadioButton1", "Y",
-       nullptr, "checkCoreSizes", "D盘可用空间太少啦！"},
-      {"packaging choice after hidden U+", "RadioButton5", "Y", nullptr, "neizhint6wim",
+      {"core check after hidden U+ (BOOTMGR at the CD root, driver copies)",
+       BuildTarget::BootmgrIso, "Y", nullptr, "checkCoreSizes", "D盘可用空间太少啦！"},
+      {"packaging choice after hidden U+", BuildTarget::SetupldrIso, "Y", nullptr, "neizhint6wim",
        "NT6XCORE被过度精简！是否继续？"},
-      {"capture after plain U+", "RadioButton2", "N", nullptr, "capture03pe", "capture failed"},
-      {"NT6 script of a disk install", "RadioButton3", "N", nullptr, "injectNt6xScript",
+      {"capture after plain U+", BuildTarget::Grub4dosIso, "N", nullptr, "capture03pe",
+       "capture failed"},
+      {"NT6 script of a disk install", BuildTarget::DiskInstall, "N", nullptr, "injectNt6xScript",
        "script failed"},
   };
   for (const Row& r : rows) {
@@ -79,7 +80,7 @@ TEST(AbortPaths, CloseThroughTheRestoreAndLeaveTheWorkspaceAsBefore) {
     if (r.prepare) r.prepare(ws);
     const testkit::Snapshot before = testkit::snapshotTree(ws.root());
 
-    PipelineRun run(ws, r.item);
+    PipelineRun run(ws, r.target);
     FakeSteps fake;
     bool parkedBeforeFailure = false;
     if (r.failingStepName) {
@@ -118,7 +119,7 @@ TEST(AbortPaths, AllBuiltInNt6LayoutComesBackAfterAnOverTrimNo) {
            "[PRESET]\r\nSupport U+=Y\r\nHigh-End Hidden=Y\r\nAll-built-in NT6X PE=Y\r\n");
   const testkit::Snapshot before = testkit::snapshotTree(ws.root());
 
-  PipelineRun run(ws, "RadioButton1");
+  PipelineRun run(ws, BuildTarget::BootmgrIso);
   FakeSteps fake;
   bool movedIn = false;
   fake.actions["neizhint6wim"] = [](MainForm& form) { neizhint6wim(form, form.workRoot()); };
@@ -156,7 +157,7 @@ TEST(AbortPaths, StopRequestClosesThroughTheRestoreWithItsExitCode) {
     const testkit::Snapshot before = testkit::snapshotTree(ws.root());
 
     platform::clearStopRequest();
-    PipelineRun run(ws, "RadioButton6");
+    PipelineRun run(ws, BuildTarget::UdDisk);
     FakeSteps fake;
     fake.actions[r.step] = [&r](MainForm& form) {
       platform::requestStop(r.exitCode);

@@ -49,12 +49,12 @@ TEST(BootFiles, HiddenUPlusChecksTheDriverItNeeds) {
     ws.mkdir("03PECORE/SYSTEM32");
     ws.mkdir("03PECORE/WXPE/SYSTEM32");
     ws.writeAll(r.files);
-    PipelineRun run(ws, "RadioButton2");
+    PipelineRun run(ws, BuildTarget::Grub4dosIso);
     const int code =
         testkit::exitCodeOfClose([&] { prepareHiddenUPlusBootFiles(*run.form, false); });
     EXPECT_EQ(code, r.closes ? 1 : -1);
     EXPECT_EQ(run.messages(), r.closes ? Strings{kUPlusMessage} : Strings{});
-    EXPECT_EQ(run.form->state().WorkerCommand, run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.");
+    EXPECT_EQ(run.form->state().WorkerCommand, "");  // no longer a path prefix of the driver
   }
 }
 
@@ -66,7 +66,7 @@ TEST(BootFiles, HiddenUPlusCopiesTheNt6DriverWithoutOverwriting) {
   ws.write("03PECORE/SYSTEM32/BOOTPART.SYS", "own sys");
   ws.mkdir("03PECORE/WXPE/SYSTEM32");
   ws.write("MYCD/AXPE/BOOTMGR", "bootmgr");
-  PipelineRun run(ws, "RadioButton1");
+  PipelineRun run(ws, BuildTarget::BootmgrIso);
   prepareHiddenUPlusBootFiles(*run.form, true);
   EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.SYS"), "own sys");
   EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "nt6 exe");
@@ -93,7 +93,7 @@ TEST(BootFiles, UdInUseTestNamesTheImageThatCouldNotBeMoved) {
   pipelinetest::writeFullWorkspace(ws);
   for (const char* name : kKnownIsoOutputs) ws.write(name, name);
   blockBackup(ws, kKnownIsoOutputs[2]);
-  PipelineRun run(ws, "RadioButton6");
+  PipelineRun run(ws, BuildTarget::UdDisk);
   FakeSteps fake;
   EXPECT_EQ(run.click(fake.steps()), 1);
   EXPECT_EQ(run.messages(), Strings{"\r\n\r\nMini_DirER&DOS.ISO或其备份文件正被使用中！\r\n\r\n"
@@ -114,7 +114,7 @@ TEST(BootFiles, UefiMovesIntoTheNt6TreeOnlyWhenItHasItsBootFolders) {
   ws.write("8PE_EFI/BOOTMGR.EFI", "bootmgr efi");
   ws.write("8PE_EFI/EFI/BOOT/BOOTX64.EFI", "x64");
   ws.mkdir("MYCD/AXPE");
-  PipelineRun run(ws, "RadioButton2");
+  PipelineRun run(ws, BuildTarget::Grub4dosIso);
   placeUefiBootFiles(*run.form);
   EXPECT_FALSE(ws.exists("NT6XCORE"));  // no file may take the name of a missing folder
   EXPECT_TRUE(ws.isFile("8PE_EFI/WINLOAD.EFI"));

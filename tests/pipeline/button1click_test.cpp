@@ -15,8 +15,6 @@ using pipelinetest::Strings;
 
 const char* const kUPlusCaption = " 制作支持UltraISO USB_HDD+ V2的ISO？";
 const char* const kKeyPressCaption = "问题";
-const char* const kItems[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
-                              "RadioButton5", "RadioButton6", "Button1"};
 
 const Strings kCoreSteps = {"addMultiCoreSupport", "checkCoreSizes", "machineReport", "capture03pe",
                             "injectNt6xScript",    "captureNt6x",    "mediaOutput"};
@@ -28,7 +26,7 @@ Strings withNeizhint6wim(Strings calls) {
 
 TEST(Button1Click, EachTargetRunsItsStepsAndAsksItsQuestions) {
   struct Row {
-    const char* item;
+    BuildTarget target;
     Strings questions;  // captions, every answer the default (No)
     Strings calls;
     bool uefiPlaced;
@@ -36,18 +34,18 @@ TEST(Button1Click, EachTargetRunsItsStepsAndAsksItsQuestions) {
     bool udReady;
   };
   const Row rows[] = {
-      {"RadioButton1", {kUPlusCaption, kKeyPressCaption}, kCoreSteps, true, true, false},
-      {"RadioButton2", {kUPlusCaption}, kCoreSteps, true, false, false},
-      {"RadioButton5", {kUPlusCaption, kKeyPressCaption}, kCoreSteps, true, true, false},
-      {"RadioButton3", {}, kCoreSteps, true, false, false},
-      {"RadioButton6", {}, withNeizhint6wim(kCoreSteps), false, false, true},
-      {"RadioButton4", {}, {}, true, false, false},  // no target: straight to the end
+      {BuildTarget::BootmgrIso, {kUPlusCaption, kKeyPressCaption}, kCoreSteps, true, true, false},
+      {BuildTarget::Grub4dosIso, {kUPlusCaption}, kCoreSteps, true, false, false},
+      {BuildTarget::SetupldrIso, {kUPlusCaption, kKeyPressCaption}, kCoreSteps, true, true, false},
+      {BuildTarget::DiskInstall, {}, kCoreSteps, true, false, false},
+      {BuildTarget::UdDisk, {}, withNeizhint6wim(kCoreSteps), false, false, true},
+      {BuildTarget::Exit, {}, {}, true, false, false},  // no target: straight to the end
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.item);
+    SCOPED_TRACE(wordOf(r.target));
     testkit::TempWorkspace ws;
     pipelinetest::writeFullWorkspace(ws);
-    PipelineRun run(ws, r.item);
+    PipelineRun run(ws, r.target);
     FakeSteps fake;
     bool udReadyAtOutput = false;
     fake.actions["mediaOutput"] = [&](MainForm& f) { udReadyAtOutput = f.state().UdReady; };
@@ -67,27 +65,31 @@ TEST(Button1Click, EachTargetRunsItsStepsAndAsksItsQuestions) {
     const uint32_t attrs = platform::getAttributes(run.root + "MYCD\\AXPE\\BOOTFIX.BIN");
     EXPECT_EQ((attrs & platform::kAttrReadOnly) != 0, r.bootfixReadOnly);
     EXPECT_EQ(udReadyAtOutput, r.udReady && !r.calls.empty());
-    for (const char* name : kItems) EXPECT_FALSE(run.form->window().control(name).enabled) << name;
+    for (const Control& c : run.form->window().controls()) {
+      if (c.kind == ControlKind::RadioButton || c.name == "Button1") {
+        EXPECT_FALSE(c.enabled) << c.name;
+      }
+    }
     EXPECT_TRUE(ws.isDir("QIMPETEMP"));
   }
 }
 
 TEST(Button1Click, HiddenUPlusRunsThePackagingChoiceAndSkipsTheKeyPressQuestion) {
   struct Row {
-    const char* item;
+    BuildTarget target;
     Strings calls;
     bool bootmgrAtCdRoot;
   };
   const Row rows[] = {
-      {"RadioButton1", withNeizhint6wim(kCoreSteps), true},
-      {"RadioButton2", withNeizhint6wim(kCoreSteps), false},
-      {"RadioButton5", withNeizhint6wim(kCoreSteps), true},
+      {BuildTarget::BootmgrIso, withNeizhint6wim(kCoreSteps), true},
+      {BuildTarget::Grub4dosIso, withNeizhint6wim(kCoreSteps), false},
+      {BuildTarget::SetupldrIso, withNeizhint6wim(kCoreSteps), true},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.item);
+    SCOPED_TRACE(wordOf(r.target));
     testkit::TempWorkspace ws;
     pipelinetest::writeFullWorkspace(ws);
-    PipelineRun run(ws, r.item, "yy");
+    PipelineRun run(ws, r.target, "yy");
     FakeSteps fake;
     EXPECT_EQ(run.click(fake.steps()), -1);
     EXPECT_EQ(run.questionCaptions(), (Strings{kUPlusCaption, "制作高端隐藏型U+ ISO？"}));
@@ -105,7 +107,7 @@ TEST(Button1Click, ProgressDisplayAppearsOnlyWith03pe) {
   // With 03PECORE: the label takes the button's place before the first 2003 PE step.
   testkit::TempWorkspace ws;
   pipelinetest::writeFullWorkspace(ws);
-  PipelineRun run(ws, "RadioButton3");
+  PipelineRun run(ws, BuildTarget::DiskInstall);
   FakeSteps fake;
   bool buttonVisible = true, labelShown = false;
   std::string labelText;
@@ -127,7 +129,7 @@ TEST(Button1Click, ProgressDisplayAppearsOnlyWith03pe) {
   testkit::TempWorkspace ws2;
   pipelinetest::writeFullWorkspace(ws2);
   ws2.remove("03PECORE");
-  PipelineRun run2(ws2, "RadioButton3");
+  PipelineRun run2(ws2, BuildTarget::DiskInstall);
   FakeSteps fake2;
   EXPECT_EQ(run2.click(fake2.steps()), -1);
   EXPECT_EQ(fake2.calls,
@@ -163,7 +165,7 @@ TEST(Button1Click, StepsFollowTheirWorkspaceConditions) {
     testkit::TempWorkspace ws;
     pipelinetest::writeFullWorkspace(ws);
     for (const std::string& rel : r.remove) ws.remove(rel);
-    PipelineRun run(ws, "RadioButton3");
+    PipelineRun run(ws, BuildTarget::DiskInstall);
     FakeSteps fake;
     EXPECT_EQ(run.click(fake.steps()), -1);
     EXPECT_EQ(fake.calls, r.calls);
@@ -173,15 +175,16 @@ TEST(Button1Click, StepsFollowTheirWorkspaceConditions) {
 TEST(Button1Click, ClearsTheStateOfAnEarlierRunAndPassesOverEmptySteps) {
   testkit::TempWorkspace ws;
   pipelinetest::writeFullWorkspace(ws);
-  PipelineRun run(ws, "RadioButton3");
+  PipelineRun run(ws, BuildTarget::DiskInstall);
   BuildState& state = run.form->state();
   state.UPlusHidden = state.UPlusPlain = state.UdReady = true;
-  state.ModeNt6x = 6;
+  state.ModeNt6x = Nt6Packaging::AllBuiltIn;
   FakeSteps fake;
   bool cleared = false;
   fake.actions["checkCoreSizes"] = [&](MainForm& f) {
     const BuildState& s = f.state();
-    cleared = !s.UPlusHidden && !s.UPlusPlain && !s.UdReady && s.ModeNt6x == 0;
+    cleared =
+        !s.UPlusHidden && !s.UPlusPlain && !s.UdReady && s.ModeNt6x == Nt6Packaging::Undecided;
   };
   EXPECT_EQ(run.click(fake.steps({"machineReport", "mediaOutput"})), -1);
   EXPECT_TRUE(cleared);

@@ -48,12 +48,11 @@ BuildSteps FakeSteps::steps(const Strings& leaveEmpty) {
   return s;
 }
 
-PipelineRun::PipelineRun(testkit::TempWorkspace& ws, const std::string& item,
-                         const std::string& answers)
+PipelineRun::PipelineRun(testkit::TempWorkspace& ws, BuildTarget target, const std::string& answers)
     : frontEnd(answers), form(testkit::makeForm(frontEnd, ws)) {
   root = form->workRoot();
   form->state().AxpeDir = root + "MYCD\\AXPE\\";
-  if (!item.empty()) form->window().setChecked(item, true);
+  if (target != BuildTarget::None) testkit::checkTarget(*form, target);
 }
 
 int PipelineRun::click(const BuildSteps& steps) {

@@ -24,12 +24,12 @@ struct FakeSteps {
   BuildSteps steps(const Strings& leaveEmpty = {});
 };
 
-// A form on the workspace with `item` checked and AxpeDir set as start-up sets it.
+// A form on the workspace with the item of `target` checked and AxpeDir set as start-up sets it.
 struct PipelineRun {
   testkit::RecordingFrontEnd frontEnd;
   std::unique_ptr<MainForm> form;
   std::string root;  // WorkRoot
-  PipelineRun(testkit::TempWorkspace& ws, const std::string& item, const std::string& answers = "");
+  PipelineRun(testkit::TempWorkspace& ws, BuildTarget target, const std::string& answers = "");
   // Runs Button1Click: the EndOfRun exit code of a close, or -1 when the run ended normally.
   int click(const BuildSteps& steps);
   size_t endings() const;  // how often the message loop was asked to end

@@ -111,7 +111,7 @@ TEST(PresetSteps, QuestionsCarryTheirCaptionTextAndStyle) {
     ws.write("SETTING.INI", presetFile("Remove network support=NULL\r\n"));
     ws.mkdir("NT6XCORE/WINDOWS/SYSWOW64");
     ws.write("MYCD/AXPE/BOOTFIX.BIN");
-    PipelineRun run(ws, "RadioButton1", r.answers);
+    PipelineRun run(ws, BuildTarget::BootmgrIso, r.answers);
     r.step(*run.form);
     Strings captions, texts;
     std::vector<unsigned> styles;
@@ -154,7 +154,7 @@ TEST(PresetSteps, AnswerRuleOnPresetValues) {
     testkit::TempWorkspace ws;
     if (r.setting)
       ws.write("SETTING.INI", presetFile(std::string(r.setting) + "High-End Hidden=N\r\n"));
-    PipelineRun run(ws, "RadioButton2", "yn");
+    PipelineRun run(ws, BuildTarget::Grub4dosIso, "yn");
     chooseUPlus(*run.form);
     const Strings captions = run.questionCaptions();
     EXPECT_EQ(!captions.empty() && captions[0] == kSupportUPlusQuestion.caption, r.asked);
@@ -182,7 +182,7 @@ TEST(PresetSteps, UPlusSetsOneFlagAndParksBootfix) {
     ws.write("SETTING.INI", presetFile(std::string("Support U+=") + r.support +
                                        "\r\nHigh-End Hidden=" + r.hidden + "\r\n"));
     if (r.bootfixPresent) ws.write("MYCD/AXPE/BOOTFIX.BIN", "bootfix");
-    PipelineRun run(ws, "RadioButton1");
+    PipelineRun run(ws, BuildTarget::BootmgrIso);
     chooseUPlus(*run.form);
     EXPECT_TRUE(run.questionCaptions().empty());
     EXPECT_EQ(run.form->state().UPlusHidden, r.uplusHidden);
@@ -199,7 +199,7 @@ TEST(PresetSteps, KeyPressChoiceParksOrProtectsBootfix) {
     ws.write("SETTING.INI", presetFile(std::string("Press any key to boot from CD/DVD=") +
                                        (yes ? "y" : "n") + "\r\n"));
     ws.write("MYCD/AXPE/BOOTFIX.BIN", "bootfix");
-    PipelineRun run(ws, "RadioButton5");
+    PipelineRun run(ws, BuildTarget::SetupldrIso);
     chooseKeyPress(*run.form);
     EXPECT_TRUE(run.questionCaptions().empty());
     EXPECT_EQ(ws.isFile("QIMPETEMP/mycd/axpe/BOOTFIX.BIN"), yes);
@@ -239,7 +239,7 @@ struct NetworkWorkspace {
 
 TEST(PresetSteps, NetworkRemovalParksListedEntriesAndRefusesTraversal) {
   NetworkWorkspace n("y");
-  PipelineRun run(n.ws, "RadioButton3");
+  PipelineRun run(n.ws, BuildTarget::DiskInstall);
   removeNetworkSupport(*run.form);
   EXPECT_TRUE(run.questionCaptions().empty());
   testkit::TempWorkspace& ws = n.ws;
@@ -285,7 +285,7 @@ TEST(PresetSteps, NetworkRemovalJudgesTheResolvedPath) {
     n.ws.write("MYCD/AXPE/NTD.COM", "ntd");
     n.ws.write("SETTING.INI",
                presetFile("Remove network support=y\r\n", std::string(r.line) + "\r\n"));
-    PipelineRun run(n.ws, "RadioButton3");
+    PipelineRun run(n.ws, BuildTarget::DiskInstall);
     removeNetworkSupport(*run.form);
     const bool refused = std::string(r.parked).empty();
     EXPECT_EQ(n.ws.exists(r.home), refused);
@@ -305,7 +305,7 @@ TEST(PresetSteps, NetworkRemovalJudgesTheResolvedPath) {
 TEST(PresetSteps, NetworkRemovalNeedsYesAnd64BitNt6) {
   {
     NetworkWorkspace n("n");
-    PipelineRun run(n.ws, "RadioButton3");
+    PipelineRun run(n.ws, BuildTarget::DiskInstall);
     removeNetworkSupport(*run.form);
     EXPECT_TRUE(n.ws.isFile("NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"));
     EXPECT_FALSE(n.ws.exists("QIMPETEMP"));
@@ -313,7 +313,7 @@ TEST(PresetSteps, NetworkRemovalNeedsYesAnd64BitNt6) {
   {
     NetworkWorkspace n("null");
     n.ws.remove("NT6XCORE/WINDOWS/SYSWOW64");  // neither read nor asked
-    PipelineRun run(n.ws, "RadioButton3", "y");
+    PipelineRun run(n.ws, BuildTarget::DiskInstall, "y");
     removeNetworkSupport(*run.form);
     EXPECT_TRUE(run.questionCaptions().empty());
     EXPECT_TRUE(n.ws.isFile("NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"));

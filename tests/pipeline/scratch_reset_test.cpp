@@ -44,7 +44,7 @@ TEST(ScratchReset, EarlierParkedEntriesGoBackBeforeTheOldFolderIsRemoved) {
   ws.write("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI", "generated");
   ws.write("QIMPETEMP/imagex.exe", "tool");
 
-  PipelineRun run(ws, "RadioButton3");
+  PipelineRun run(ws, BuildTarget::DiskInstall);
   FakeSteps fake;
   Strings scratchAtFirstStep;
   fake.actions["addMultiCoreSupport"] = [&](MainForm&) {
@@ -68,7 +68,7 @@ TEST(ScratchReset, EarlierParkedEntriesGoBackBeforeTheOldFolderIsRemoved) {
 TEST(ScratchReset, NoRemovalWithoutAnOldFolder) {
   testkit::TempWorkspace ws;
   pipelinetest::writeFullWorkspace(ws);
-  PipelineRun run(ws, "RadioButton3");
+  PipelineRun run(ws, BuildTarget::DiskInstall);
   FakeSteps fake;
   EXPECT_EQ(run.click(fake.steps()), -1);
   EXPECT_TRUE(run.frontEnd.texts(Recorded::Kind::Process).empty());
@@ -86,7 +86,7 @@ TEST(ScratchReset, ABackupThatCannotGoBackKeepsTheFolderAndEndsTheRun) {
   ws.write("QIMPETEMP/SETUPLDRone", "original setupldr");
   ws.write("MYCD/AXPE/SETUPLDR.BIN", "multi-core setupldr");
   ws.write("03PEMUC/SETUPLDR.BIN", "another setupldr");
-  PipelineRun run(ws, "RadioButton3");
+  PipelineRun run(ws, BuildTarget::DiskInstall);
   FakeSteps fake;
   EXPECT_EQ(run.click(fake.steps()), 1);
   EXPECT_TRUE(run.closed());

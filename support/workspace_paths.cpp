@@ -1,0 +1,14 @@
+// The paths into the scratch folder.
+#include "support/workspace_paths.h"
+
+namespace keldan {
+
+std::string scratchDir(const std::string& workRoot) { return workRoot + kScratchFolderName; }
+
+std::string scratchPrefix(const std::string& workRoot) { return scratchDir(workRoot) + "\\"; }
+
+std::string scratchPath(const std::string& workRoot, const std::string& relative) {
+  return scratchPrefix(workRoot) + relative;
+}
+
+}  // namespace keldan

@@ -1,0 +1,26 @@
+// The workspace layout: the scratch folder where a build parks what it sets aside, and the paths
+// into it. Every path is a plain concatenation of WorkRoot (the short form of the program's
+// folder, trailing backslash) and a fixed relative name, as the tools, scripts and messages see
+// it; nothing here touches the disk.
+//
+// Parking rule: a workspace entry WorkRoot + R that a build sets aside is moved to
+// scratchPath(WorkRoot, R). What is parked, by whom, and how it goes back: support/parked_items.h.
+#pragma once
+#include <string>
+
+namespace keldan {
+
+// The scratch folder's name below WorkRoot. Removed and created anew at the start of every
+// build, removed at close.
+inline constexpr char kScratchFolderName[] = "QIMPETEMP";
+
+// TempDir: WorkRoot + the scratch folder's name, no trailing backslash.
+std::string scratchDir(const std::string& workRoot);
+
+// {T}: TempDir with a trailing backslash, the prefix of the unpacked tools and their outputs.
+std::string scratchPrefix(const std::string& workRoot);
+
+// {T} + relative: where the parking rule puts WorkRoot + relative, or a tool's file.
+std::string scratchPath(const std::string& workRoot, const std::string& relative);
+
+}  // namespace keldan
