@@ -1,36 +1,10 @@
 # Cross-compiles keldan for 32-bit Windows with Debian's mingw-w64 (i686-w64-mingw32, posix
-# thread model). Everything links statically (libstdc++, libgcc, winpthread, zlib), so that
-# KELDAN.EXE needs nothing beside the system's own DLLs.
+# thread model, static): KELDAN.EXE, the program people run.
 #
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 #
-# The tests run under Wine: pass -DCMAKE_CROSSCOMPILING_EMULATOR=<wine runner> (see
-# scripts/build-windows.sh) and ctest starts every test program through it.
-set(CMAKE_SYSTEM_NAME Windows)
+# The tests run under Wine: pass -DCMAKE_CROSSCOMPILING_EMULATOR=scripts/wine-run.sh and ctest
+# starts every test program through it.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(KELDAN_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${KELDAN_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KELDAN_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${KELDAN_MINGW_TRIPLE}-windres)
-set(CMAKE_ASM_COMPILER ${KELDAN_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_STRIP ${KELDAN_MINGW_TRIPLE}-strip)
-set(CMAKE_OBJDUMP ${KELDAN_MINGW_TRIPLE}-objdump)
-
-# Libraries and headers of the target come from the mingw-w64 sysroot only; programs (nasm, the
-# host helpers) from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${KELDAN_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives (libz.a) before import libraries (libz.dll.a).
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
-set(ZLIB_USE_STATIC_LIBS ON)
-# Header-only libraries are the same for every target: the build machine's copy serves.
-set(nlohmann_json_DIR /usr/share/cmake/nlohmann_json CACHE PATH "nlohmann_json (header only)")
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Windows XP and later: the Unicode calls of the platform layer, no newer API by accident.
-set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DUNICODE -D_UNICODE")
-set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DUNICODE -D_UNICODE")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -8,6 +8,7 @@
 
 #include "frontend/headless_main.h"
 #include "frontend/options.h"
+#include "platform/process.h"
 
 #ifdef KELDAN_WINDOW_FRONT_END
 namespace keldan {
@@ -17,7 +18,7 @@ bool displayAvailable();
 #endif
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = keldan::platform::programArguments(argc, argv);
   const keldan::Options options = keldan::parseOptions(args);
   if (!options.error.empty()) {
     std::cerr << "keldan: " << options.error << "\n" << keldan::kUsage << "\n";

@@ -25,6 +25,11 @@ int runAndWait(const std::string& commandLine, int show);
 // False when it cannot be started.
 bool startDetached(const std::string& commandLine, int show);
 
+// The program's own arguments as UTF-8, argv[0] left out: on POSIX argv as given; on Windows the
+// wide command line of the process split by the rules below, so that names in any language
+// arrive whole (the narrow argv holds only what the ANSI code page can say).
+std::vector<std::string> programArguments(int argc, char** argv);
+
 // The argument vector of a command line by the Microsoft C runtime rules (argv[0] included).
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 

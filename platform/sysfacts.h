@@ -20,11 +20,31 @@ struct MemoryFigures {  // byte counts are 64-bit
 unsigned processorCount();
 MemoryFigures memoryFigures();
 
-// True on a 64-bit host (the kernel's machine name on POSIX).
+// True on a 64-bit host (the kernel's machine name on POSIX; on Windows a 32-bit process under
+// the 64-bit subsystem of an x64 or Itanium Windows, asked through IsWow64Process and
+// GetNativeSystemInfo looked up at run time).
 bool is64BitHost();
 
-// Display name of the running system: on POSIX the PRETTY_NAME of /etc/os-release.
+// Display name of the running system: on POSIX the PRETTY_NAME of /etc/os-release, on Windows
+// the product name the system keeps in its registry.
 std::string hostSystemName();
+
+// The facts of the running Windows that its display name is built from: the extended version
+// record (GetVersionEx; a program without a compatibility manifest sees 6.2 on Windows 8.1 and
+// later) and the SM_SERVERR2 metric. False on a host that has no Windows version record (POSIX).
+struct WindowsVersionRecord {
+  uint32_t majorVersion = 0, minorVersion = 0, platformId = 0;
+  std::string servicePack;  // UTF-8, up to its first zero
+  uint16_t suiteMask = 0;
+  uint8_t productType = 0;
+  int serverR2Metric = 0;
+};
+bool windowsVersionRecord(WindowsVersionRecord& record);
+
+// The string value "EditionID" under HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion. On a
+// host without a registry the key is missing.
+enum class RegistryRead { KeyMissing, ValueMissing, String, OtherType };
+RegistryRead readEditionId(std::string& text);
 
 // The processor identification instruction for a leaf and sub-leaf; all zero where there is none.
 CpuidRegisters cpuid(uint32_t leaf, uint32_t subleaf = 0);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "resources/catalogue_rows.h"
 #include "support/toolstore.h"
 
 #define KELDAN_BLOB(id)                                      \
@@ -28,18 +29,9 @@ namespace keldan::resources {
 
 namespace {
 
-#define KELDAN_ROW(name, id) \
-  { name, keldan_blob_##id##_begin, keldan_blob_##id##_end }
+#define KELDAN_ROW(name, id) {name, keldan_blob_##id##_begin, keldan_blob_##id##_end},
 
-const CatalogueRow kRows[] = {
-    KELDAN_ROW("BBIF", bbif),          KELDAN_ROW("NT6UJ", nt6uj),
-    KELDAN_ROW("MINIZ", miniz),        KELDAN_ROW("BCDUJ", bcduj),
-    KELDAN_ROW("CACLS", cacls),        KELDAN_ROW("CDIMAGE", oscdimg),
-    KELDAN_ROW("CDIMAGEX64", oscdimg), KELDAN_ROW("MAGEX60", imagex),
-    KELDAN_ROW("MAGEX60X64", imagex),  KELDAN_ROW("MAGEX62", imagex),
-    KELDAN_ROW("MAGEXX64", imagex),    KELDAN_ROW("MKISOFS", mkisofs),
-    KELDAN_ROW("CYGWIN1", cygwin1),    KELDAN_ROW("TQ8UDTOOL", tq8udtool),
-};
+const CatalogueRow kRows[] = {KELDAN_CATALOGUE_ROWS(KELDAN_ROW)};
 
 }  // namespace
 

@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
 # Builds KELDAN.EXE, the 32-bit Windows program, into build-win/ with the mingw-w64 cross
-# compiler: first the two native helpers the build runs (keldan-pack, keldan-make-bcd) in build/,
-# then everything of the Windows build (the program, its tests) in build-win/, or only the
-# targets named on the command line.
+# compiler: first the native helpers the build runs (keldan-pack, keldan-make-bcd) and the Linux
+# tools whose Windows programs are not built yet, in build/; then the Windows build in build-win/
+# (everything, or only the targets named on the command line).
 #
 #   bash scripts/build-windows.sh [TARGET...]
+#
+# With KELDAN_WIN_ARCH=x86_64 it makes the 64-bit test build in build-win64/ instead (see
+# scripts/test-windows.sh). The tests of a Windows build run under Wine (scripts/wine-run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
-bash scripts/setup.sh keldan-pack keldan-make-bcd
+arch=${KELDAN_WIN_ARCH:-i686}
+case "$arch" in
+  i686) dir=build-win ;;
+  x86_64) dir=build-win64 ;;
+  *) echo "build-windows: unknown KELDAN_WIN_ARCH '$arch' (i686 or x86_64)" >&2; exit 2 ;;
+esac
+
+bash scripts/setup.sh keldan-pack keldan-make-bcd imagex oscdimg cacls
 
 launcher=()
 if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-i686.cmake" \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-$arch.cmake" \
   -DKELDAN_HOST_TOOLS="$repo/build" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-run.sh;$repo/$dir/wine/prefix" \
   "${launcher[@]}"
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build build-win --parallel "$(nproc)" "${targets[@]}"
+cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"

@@ -2,7 +2,8 @@
 //
 // The naming and the 64-bit decision are pure functions over the facts Windows gives (version
 // record, the SM_SERVERR2 metric, the native architecture, the EditionID registry value). The
-// running-system functions answer for the host: on Linux, a 64-bit host and the host's name.
+// running-system functions answer for the host: on Windows from its real facts; on Linux, which
+// has no version record, a 64-bit host and the host's name.
 #pragma once
 #include <cstdint>
 #include <functional>

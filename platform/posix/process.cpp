@@ -127,6 +127,10 @@ void defaultStopSignals() {
 
 }  // namespace
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 int runAndWait(const std::string& commandLine, int /*show*/) {
   if (stopRequested()) return -1;  // the run is ending: no new tool
   Launch launch;

@@ -111,6 +111,14 @@ std::string hostSystemName() {
   return std::string(uts.sysname) + " " + uts.release;
 }
 
+// Linux has neither a Windows version record nor a registry.
+bool windowsVersionRecord(WindowsVersionRecord&) { return false; }
+
+RegistryRead readEditionId(std::string& text) {
+  text.clear();
+  return RegistryRead::KeyMissing;
+}
+
 CpuidRegisters cpuid(uint32_t leaf, uint32_t subleaf) {
   CpuidRegisters r;
 #if defined(__x86_64__) || defined(__i386__)

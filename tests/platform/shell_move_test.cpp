@@ -1,8 +1,6 @@
-// The shell move: into an existing folder, merging folders and replacing files, to a new full
-// name with or without a trailing "\", missing parents, letter case, and across file systems.
-#include <fcntl.h>
-#include <sys/stat.h>
-
+// The shell move's table of cases, the same on every platform: into an existing folder, merging
+// folders and replacing files, to a new full name with or without a trailing "\", missing
+// parents, letter case, impossible moves. The move across file systems is tested per platform.
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
@@ -33,7 +31,7 @@ TEST(ShellMove, MergesAFolderIntoASameNamedFolderReplacingFiles) {
   dir.write("W/QIMPETEMP/MYCD/AXPE/BCD", "parked bcd");
   dir.write("W/QIMPETEMP/MYCD/AXPE/NT6X/NT6X.WIM", "wim");
   dir.write("W/QIMPETEMP/MYCD/EFI/boot.efi", "efi");
-  ::chmod(dir.host("W/MYCD/AXPE/BCD").c_str(), 0444);  // read-only files are replaced too
+  dir.makeReadOnly("W/MYCD/AXPE/BCD");  // read-only files are replaced too
   EXPECT_EQ(shellMoveOperation(dir.win("W\\QIMPETEMP\\MYCD"), dir.win("W") + "\\"), 0);
   EXPECT_EQ(dir.read("W/MYCD/AXPE/keep.txt"), "live");
   EXPECT_EQ(dir.read("W/MYCD/AXPE/BCD"), "parked bcd");
@@ -51,7 +49,9 @@ TEST(ShellMove, MergesIgnoringLetterCase) {
   EXPECT_EQ(shellMoveOperation(dir.win("w\\t\\mycd"), dir.win("W")), 0);
   EXPECT_EQ(dir.read("W/mycd/axpe/NEW.TXT"), "new");
   EXPECT_EQ(dir.read("W/mycd/axpe/Old.txt"), "replaced");
-  EXPECT_FALSE(dir.exists("W/MYCD"));
+  // No second folder in another case: the live one keeps its spelling.
+  EXPECT_EQ(dir.names("W"), (std::vector<std::string>{"T", "mycd"}));
+  EXPECT_EQ(dir.names("W/mycd/axpe"), (std::vector<std::string>{"NEW.TXT", "Old.txt"}));
 }
 
 TEST(ShellMove, TakesATargetThatIsNotAFolderAsTheNewFullName) {
@@ -94,38 +94,9 @@ TEST(ShellMove, FailsWithoutEffectOnImpossibleMoves) {
   EXPECT_NE(shellMoveOperation(dir.win("A"), dir.win("A\\inner")), 0);  // into itself
   EXPECT_NE(shellMoveOperation(dir.win("A"), dir.win("A")), 0);
   EXPECT_NE(shellMoveOperation(dir.win("file.txt"), dir.win("D")), 0);  // a folder of that name
-  EXPECT_NE(shellMoveOperation(dir.win("A"), "C:\\elsewhere"), 0);
+  EXPECT_NE(shellMoveOperation(dir.win("A"), "Q:\\no-such-drive"), 0);  // a drive that is not there
   EXPECT_EQ(dir.read("A/inner/f"), "f");
   EXPECT_EQ(dir.read("file.txt"), "text");
-}
-
-TEST(ShellMove, CopiesThenDeletesAcrossFileSystems) {
-  ScratchFolder disk;
-  ScratchFolder memory("/dev/shm");
-  struct stat a, b;
-  if (memory.root().empty() || ::stat(disk.root().c_str(), &a) != 0 ||
-      ::stat(memory.root().c_str(), &b) != 0 || a.st_dev == b.st_dev) {
-    GTEST_SKIP() << "needs a second file system at /dev/shm";
-  }
-  disk.write("tree/sub/big.bin", std::string(300000, 'b'));
-  disk.write("tree/ro.txt", "ro");
-  ::chmod(disk.host("tree/ro.txt").c_str(), 0444);
-  const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-  ::utimensat(AT_FDCWD, disk.host("tree/ro.txt").c_str(), old, 0);
-  disk.write("merge/AXPE/BCD", "parked");
-  memory.write("merge/AXPE/BCD", "live");
-  memory.write("merge/AXPE/keep", "keep");
-  EXPECT_EQ(shellMoveOperation(disk.win("tree"), memory.win("moved")), 0);
-  EXPECT_EQ(memory.read("moved/sub/big.bin"), std::string(300000, 'b'));
-  struct stat st;
-  ASSERT_EQ(::stat(memory.host("moved/ro.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0444u);
-  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);  // the modification time travels with the file
-  EXPECT_FALSE(disk.exists("tree"));
-  EXPECT_EQ(shellMoveOperation(disk.win("merge"), memory.win()), 0);
-  EXPECT_EQ(memory.read("merge/AXPE/BCD"), "parked");
-  EXPECT_EQ(memory.read("merge/AXPE/keep"), "keep");
-  EXPECT_FALSE(disk.exists("merge"));
 }
 
 }  // namespace

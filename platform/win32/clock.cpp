@@ -1,0 +1,26 @@
+// The UTC calendar time and the performance counter on Windows.
+#include "platform/clock.h"
+
+#include <windows.h>
+
+namespace keldan::platform {
+
+UtcTime utcNow() {
+  SYSTEMTIME t;
+  ::GetSystemTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+int64_t performanceCounter() {
+  LARGE_INTEGER count;
+  ::QueryPerformanceCounter(&count);
+  return count.QuadPart;
+}
+
+int64_t performanceFrequency() {
+  LARGE_INTEGER frequency;
+  ::QueryPerformanceFrequency(&frequency);
+  return frequency.QuadPart;
+}
+
+}  // namespace keldan::platform

@@ -1,0 +1,126 @@
+// Files and folders on Windows with the wide calls: existence tests, delete, folder creation and
+// removal, copy and the plain move that never replaces, whole-file reads and writes, attributes
+// and tree size. The shell move lives in shell_move.cpp.
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/tree_ops.h"
+#include "platform/win32/wide.h"
+
+namespace keldan::platform {
+
+namespace {
+
+DWORD attributesOf(const std::string& path) {
+  if (path.empty()) return INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(widePath(path).c_str());
+}
+
+}  // namespace
+
+bool fileExists(const std::string& path) {
+  DWORD a = attributesOf(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool folderExists(const std::string& path) { return isFolderAttribute(attributesOf(path)); }
+
+bool pathExists(const std::string& path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool deleteFile(const std::string& path) {
+  return !path.empty() && ::DeleteFileW(widePath(path).c_str()) != 0;
+}
+
+bool createFolders(const std::string& path) {
+  std::wstring wide = withoutTrailingSeparator(widePath(path));
+  if (wide.empty()) return false;
+  if (isFolderAttribute(entryAttributes(wide))) return true;
+  std::wstring parent = parentOf(wide);
+  if (!parent.empty() && parent != wide && !createFolders(fromWide(parent))) return false;
+  ::CreateDirectoryW(wide.c_str(), nullptr);
+  return isFolderAttribute(entryAttributes(wide));
+}
+
+bool removeFolderTree(const std::string& path) {
+  std::wstring wide = withoutTrailingSeparator(widePath(path));
+  DWORD a = entryAttributes(wide);
+  if (a == INVALID_FILE_ATTRIBUTES) return true;
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return removeTree(wide);
+}
+
+bool copyFileNoOverwrite(const std::string& source, const std::string& target) {
+  return ::CopyFileW(widePath(source).c_str(), widePath(target).c_str(), TRUE) != 0;
+}
+
+bool moveFilePlain(const std::string& source, const std::string& target) {
+  // MoveFile: a file may go to another volume (copied), a folder may not; never replaces.
+  return ::MoveFileExW(widePath(source).c_str(), widePath(target).c_str(), MOVEFILE_COPY_ALLOWED) !=
+         0;
+}
+
+namespace {
+
+// Reads at most `limit` bytes from the start of a file; false for a folder or a read error.
+bool readUpTo(const std::string& path, size_t limit, std::string& bytes) {
+  HANDLE h = ::CreateFileW(widePath(path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::string out;
+  char buffer[65536];
+  bool ok = true;
+  while (out.size() < limit) {
+    DWORD n = 0;
+    DWORD want = static_cast<DWORD>(std::min(sizeof buffer, limit - out.size()));
+    if (!::ReadFile(h, buffer, want, &n, nullptr)) ok = false;
+    if (!ok || n == 0) break;
+    out.append(buffer, n);
+  }
+  ::CloseHandle(h);
+  if (ok) bytes.swap(out);
+  return ok;
+}
+
+}  // namespace
+
+bool readFileHead(const std::string& path, size_t count, std::string& bytes) {
+  return readUpTo(path, count, bytes);
+}
+
+bool readFileBytes(const std::string& path, std::string& bytes) {
+  return readUpTo(path, SIZE_MAX, bytes);
+}
+
+bool writeFileBytes(const std::string& path, const std::string& bytes, bool /*executable*/) {
+  HANDLE h = ::CreateFileW(widePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    DWORD n = 0;
+    DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
+    ok = ::WriteFile(h, bytes.data() + done, want, &n, nullptr) && n > 0;
+    done += n;
+  }
+  return ::CloseHandle(h) && ok;
+}
+
+uint32_t getAttributes(const std::string& path) {
+  DWORD a = attributesOf(path);
+  return a == INVALID_FILE_ATTRIBUTES ? 0 : a;
+}
+
+bool setAttributes(const std::string& path, uint32_t attributes) {
+  return !path.empty() && ::SetFileAttributesW(widePath(path).c_str(), attributes) != 0;
+}
+
+uint64_t folderTreeSize(const std::string& path) {
+  std::wstring wide = withoutTrailingSeparator(widePath(path));
+  return isFolderAttribute(entryAttributes(wide)) ? treeSize(wide) : 0;
+}
+
+}  // namespace keldan::platform

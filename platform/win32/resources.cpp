@@ -1,0 +1,20 @@
+// Raw-data resources on Windows: FindResourceW/LoadResource on the running executable.
+#include "platform/resources.h"
+
+#include <windows.h>
+
+#include "platform/win32/wide.h"
+
+namespace keldan::platform {
+
+std::optional<std::string_view> programResource(const std::string& name) {
+  std::wstring wide = toWide(name);
+  HRSRC found = ::FindResourceW(nullptr, wide.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  if (found == nullptr) return std::nullopt;
+  HGLOBAL loaded = ::LoadResource(nullptr, found);
+  const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return std::nullopt;
+  return std::string_view(static_cast<const char*>(bytes), ::SizeofResource(nullptr, found));
+}
+
+}  // namespace keldan::platform

@@ -1,0 +1,23 @@
+// Helpers shared by the Windows files of the platform layer: UTF-8 <-> UTF-16 at the boundary of
+// the wide system calls, and path text work. Not part of the platform interface.
+#pragma once
+#include <string>
+
+namespace keldan::platform {
+
+std::wstring toWide(const std::string& utf8);
+std::string fromWide(const std::wstring& wide);
+std::string fromWide(const wchar_t* wide);
+
+// A path for the wide calls: "/" becomes "\".
+std::wstring widePath(const std::string& path);
+// Joins a folder and an entry name with one "\".
+std::wstring childOf(const std::wstring& folder, const std::wstring& name);
+// The folder part of a path ("C:\a" for "C:\a\b"); the root keeps its "\" ("C:\").
+std::wstring parentOf(const std::wstring& path);
+// The last component of a path.
+std::wstring nameOf(const std::wstring& path);
+// The path without trailing separators, except a root such as "C:\".
+std::wstring withoutTrailingSeparator(const std::wstring& path);
+
+}  // namespace keldan::platform
