@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev fonts-wqy-microhei xvfb xauth
   nasm gcc-mingw-w64-i686 g++-mingw-w64-i686 libz-mingw-w64-dev
+  g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 locales
   qemu-system-x86 libhivex-bin
   attr file
   nlohmann-json3-dev
@@ -26,6 +27,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  # 32-bit Wine (wine32:i386) needs the i386 architecture.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then dpkg --add-architecture i386; fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
