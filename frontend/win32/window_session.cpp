@@ -1,0 +1,94 @@
+// connectWindow and runWindowFrontEnd: the window's events into the form, and the program's run
+// from the single-instance rule to the end of the message loop.
+#include "frontend/win32/window_session.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <cstdio>
+
+#include "app/main_form.h"
+#include "app/startup_checks.h"
+#include "frontend/win32/main_window.h"
+#include "frontend/win32/message_boxes.h"
+#include "frontend/win32/win32_front_end.h"
+#include "platform/instance.h"
+#include "platform/paths.h"
+
+namespace keldan {
+
+namespace {
+
+// COM for the user-interface thread (a single-threaded apartment) for the life of the run.
+class ComApartment {
+ public:
+  ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComApartment() {
+    if (ok_) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  bool ok_;
+};
+
+void initCommonControls() {
+  INITCOMMONCONTROLSEX icc = {};
+  icc.dwSize = sizeof(icc);
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
+  InitCommonControlsEx(&icc);
+}
+
+}  // namespace
+
+void connectWindow(Win32FrontEnd& frontEnd, MainForm& form, MainWindow& window,
+                   const BuildSteps& steps) {
+  frontEnd.attach(form, window);
+  MainWindow::Handlers handlers;
+  handlers.confirm = [&frontEnd, &form, steps] {
+    frontEnd.runHandler([&form, &steps] { Button1Click(form, steps); });
+  };
+  handlers.exitItem = [&frontEnd, &form] {
+    frontEnd.runHandler([&form] { form.RadioButton4Click(); });
+  };
+  handlers.closeRequest = [&frontEnd, &form] {
+    frontEnd.runHandler([&form] {
+      form.setCloseExitCode(0);
+      form.close();
+    });
+  };
+  window.setHandlers(std::move(handlers));
+}
+
+bool displayAvailable() { return true; }
+
+int runWindowFrontEnd(const Options& options, int, char**) {
+  if (!options.target.empty() || !options.answers.empty() || !options.transcriptFile.empty())
+    std::fprintf(stderr, "keldan: --target, --answers and --transcript apply to --headless only\n");
+  if (!platform::claimSingleInstance(WindowModel::kClassName)) {
+    showMessageBox(nullptr, kSecondInstanceCaption, kSecondInstanceMessage);
+    return 0;
+  }
+  ComApartment com;
+  initCommonControls();
+
+  Win32FrontEnd frontEnd;
+  MainForm form(frontEnd, ToolStore::builtIn(), platform::executablePath());
+  MainWindow window(form.window(), screenDpi());
+  if (!window.created()) {
+    std::fprintf(stderr, "keldan: cannot create the main window (no desktop?)\n%s\n", kUsage);
+    return 2;
+  }
+  connectWindow(frontEnd, form, window, defaultBuildSteps());
+  frontEnd.runHandler([&form] { form.FormCreate(); });
+  if (frontEnd.runEnded()) return 0;
+  window.syncFromModel();
+  window.show();
+  frontEnd.runMessageLoop();
+  return 0;
+}
+
+}  // namespace keldan
