@@ -36,6 +36,15 @@ RECT clientRectOf(HWND child) {
   return r;
 }
 
+// EnumThreadWindows callback: the thread's tooltip window into *found.
+BOOL CALLBACK findTooltip(HWND w, LPARAM found) {
+  wchar_t name[64] = L"";
+  GetClassNameW(w, name, 64);
+  if (lstrcmpiW(name, TOOLTIPS_CLASSW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
 class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,16 +207,7 @@ TEST_F(Win32WindowTest, WindowFollowsTheModel) {
 TEST_F(Win32WindowTest, HintsShowTheirTextsForFiveSeconds) {
   startUpAsSetupldr();
   HWND tip = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM found) {
-        wchar_t name[64] = L"";
-        GetClassNameW(w, name, 64);
-        if (lstrcmpiW(name, TOOLTIPS_CLASSW) != 0) return TRUE;
-        *reinterpret_cast<HWND*>(found) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&tip));
+  EnumThreadWindows(GetCurrentThreadId(), findTooltip, reinterpret_cast<LPARAM>(&tip));
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 5000);
   auto hintOf = [&](const char* name) {

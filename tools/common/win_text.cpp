@@ -1,4 +1,4 @@
-// wideText, utf8Text and systemErrorText on the system's conversions and FormatMessageW.
+// wideText, utf8Text, ansiText and systemErrorText on the system's conversions and FormatMessageW.
 #include "tools/common/win_text.h"
 
 #include <windows.h>
@@ -14,15 +14,23 @@ std::wstring wideText(const std::string& utf8) {
   return wide;
 }
 
-std::string utf8Text(const std::wstring& wide) {
+namespace {
+
+std::string narrowText(const std::wstring& wide, UINT codePage) {
   if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr,
+  const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr,
                       nullptr);
-  return utf8;
+  return text;
 }
+
+}  // namespace
+
+std::string utf8Text(const std::wstring& wide) { return narrowText(wide, CP_UTF8); }
+
+std::string ansiText(const std::wstring& wide) { return narrowText(wide, CP_ACP); }
 
 std::string systemErrorText(unsigned long code) {
   wchar_t* text = nullptr;

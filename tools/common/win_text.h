@@ -7,6 +7,8 @@ namespace keldan::tools {
 
 std::wstring wideText(const std::string& utf8);
 std::string utf8Text(const std::wstring& wide);
+// The system's ANSI code page, as Windows console tools write to files (unmappable: '?').
+std::string ansiText(const std::wstring& wide);
 
 // The system's message for a GetLastError code, one line, UTF-8 ("error N" when it has none).
 std::string systemErrorText(unsigned long code);
