@@ -19,8 +19,9 @@ constexpr int kIconResource = 1;
 constexpr int kFontPoints = 8;
 constexpr int kHintWidth = 600;  // wide enough that only the text's own breaks wrap it
 
-// A sizeable tool-window frame with a caption and no title-bar buttons.
-constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+// A sizeable tool-window frame with a caption and no title-bar buttons. The window paints the
+// face under its children: the group frame does not fill its inside.
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
 constexpr DWORD kWindowExStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
 
 bool registerWindowClass(WNDPROC proc) {
