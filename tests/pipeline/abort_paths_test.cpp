@@ -129,7 +129,7 @@ TEST(AbortPaths, AllBuiltInNt6LayoutComesBackAfterAnOverTrimNo) {
   };
   EXPECT_EQ(run.click(fake.steps()), 1);
   EXPECT_TRUE(movedIn);
-  EXPECT_EQ(run.form->state().ModeNt6x, 6);
+  EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
   EXPECT_EQ(pipelinetest::differencesAfterClose(ws, before), Strings{});
 }
 
