@@ -52,6 +52,11 @@ bool removeFolderTree(const std::string& path) {
   return removeTree(wide);
 }
 
+bool removeEmptyFolder(const std::string& path) {
+  std::wstring wide = withoutTrailingSeparator(widePath(path));
+  return !wide.empty() && ::RemoveDirectoryW(wide.c_str()) != 0;
+}
+
 bool copyFileNoOverwrite(const std::string& source, const std::string& target) {
   return ::CopyFileW(widePath(source).c_str(), widePath(target).c_str(), TRUE) != 0;
 }
