@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "tools/oscdimg/libisofs_api.h"
+#include "tests/tools/libisofs_api.h"
 
 namespace keldan::tools::test {
 namespace {

@@ -1,37 +1,52 @@
-// oscdimg's building blocks: the El Torito load size and the search for identical files.
+// The ISO writer's building blocks that oscdimg relies on: the El Torito load size of a whole
+// boot file and the search for identical files.
 #include <gtest/gtest.h>
 
 #include "tests/tools/tool_fixture.h"
-#include "tools/oscdimg/boot_entries.h"
-#include "tools/oscdimg/content_groups.h"
+#include "tools/isowriter/shared_copies.h"
 
-namespace keldan::tools {
+namespace keldan::iso {
 namespace {
 
-TEST(OscdimgLoadSize, CoversTheWholeBootFileInSectorsOf512) {
+TEST(IsoLoadSize, CoversTheWholeBootFileInSectorsOf512) {
   const std::pair<uint64_t, uint16_t> cases[] = {
       {1, 1},    {512, 1},       {513, 2},          {2048, 4},
       {4096, 8}, {700000, 1368}, {33553920, 65535}, {40u << 20, 65535}};
-  for (const auto& [bytes, sectors] : cases) EXPECT_EQ(loadSectors(bytes), sectors) << bytes;
+  for (const auto& [bytes, sectors] : cases)
+    EXPECT_EQ(wholeFileLoadSectors(bytes), sectors) << bytes;
 }
 
-TEST(OscdimgContentGroups, JoinsOnlyFilesWithTheSameBytes) {
-  test::ScratchDir dir;
-  std::string same = test::sampleBytes(5000, 1);
+TEST(IsoSharedCopies, JoinsOnlyFilesWithTheSameBytes) {
+  tools::test::ScratchDir dir;
+  std::string same = tools::test::sampleBytes(5000, 1);
   std::string sameSizeOther = same;
   sameSizeOther[4999] ^= 1;  // same size, same start, last byte differs
-  std::vector<ContentFile> files = {
-      {dir.write("a", same), 5000},    {dir.write("b", sameSizeOther), 5000},
-      {dir.write("c", same), 5000},    {dir.write("d", sameSizeOther), 5000},
-      {dir.write("e", "x"), 1},        {dir.write("empty1", ""), 0},
-      {dir.write("empty2", ""), 0},    {dir.host("gone"), 5000},  // unreadable: stays on its own
-      {dir.write("pair1", "same"), 4},  // pairs of one size are compared directly
-      {dir.write("pair2", "same"), 4}, {dir.write("odd1", "fives"), 5},
-      {dir.write("odd2", "fivez"), 5},
+  ImageSpec spec = newImageSpec();
+  const std::pair<std::string, std::string> files[] = {
+      {"a", same},       {"b", sameSizeOther}, {"c", same},       {"d", sameSizeOther},
+      {"e", "x"},        {"empty1", ""},       {"empty2", ""},    {"pair1", "same"},
+      {"pair2", "same"}, {"odd1", "fives"},    {"odd2", "fivez"},
   };
-  EXPECT_EQ(firstIdenticalFiles(files),
-            (std::vector<size_t>{0, 1, 0, 1, 4, 5, 6, 7, 8, 8, 10, 11}));
+  for (const auto& [name, bytes] : files) addFileData(spec, dir.write(name, bytes), bytes.size());
+  SharedCopies shared;
+  std::string error;
+  ASSERT_TRUE(findSharedCopies(spec, true, shared, error)) << error;
+  EXPECT_EQ(shared, (SharedCopies{0, 1, 0, 1, 4, 5, 6, 7, 7, 9, 10}));
+
+  ASSERT_TRUE(findSharedCopies(spec, false, shared, error)) << error;
+  EXPECT_EQ(shared, (SharedCopies{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST(IsoSharedCopies, AFileThatCannotBeReadIsAnError) {
+  tools::test::ScratchDir dir;
+  ImageSpec spec = newImageSpec();
+  addFileData(spec, dir.write("a", "abc"), 3);
+  addFileData(spec, dir.host("gone"), 3);
+  SharedCopies shared;
+  std::string error;
+  EXPECT_FALSE(findSharedCopies(spec, true, shared, error));
+  EXPECT_NE(error.find("gone"), std::string::npos) << error;
 }
 
 }  // namespace
-}  // namespace keldan::tools
+}  // namespace keldan::iso

@@ -1,26 +1,23 @@
-// oscdimg for Linux: masters an ISO 9660 image with libisofs from the options of the Windows
+// oscdimg: masters an ISO 9660 image with our ISO writer from the options of the Windows
 // premastering tool. Exit 0 on success; otherwise one line on standard error and exit 1
 // (2 for a command line it does not understand), and no file at the target.
-#include "tools/oscdimg/libisofs_api.h"
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/isowriter/host_files.h"
 #include "tools/oscdimg/master.h"
 #include "tools/oscdimg/oscdimg_args.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = keldan::iso::host::commandArguments(argc, argv);
   keldan::tools::MasterArgs parsed = keldan::tools::parseMasterArgs(args);
   if (!parsed.ok) {
     std::fprintf(stderr, "oscdimg: %s\n", parsed.error.c_str());
     return 2;
   }
   std::string error;
-  bool ok = keldan::tools::masterImage(parsed.request, error);
-  iso_finish();
-  if (!ok) {
+  if (!keldan::tools::masterImage(parsed.request, error)) {
     std::fprintf(stderr, "oscdimg: %s\n", error.c_str());
     return 1;
   }

@@ -1,92 +1,95 @@
-// Mastering of one ISO image with libisofs (see master.h).
+// oscdimg's options as an image spec, and the write of that image (see master.h).
+//
+// File-system options: plain ISO 9660 (no Joliet); without -n, 8.3 names in upper case with
+// ";1"; with -n, names up to 207 bytes with every dot kept and no ";1"; -d keeps lower case; -c
+// keeps every 8-bit character (names in code page 936) and the printable ASCII ones. Directory
+// records carry each entry's time or the -t stamp (also the volume's), in UTC with -g. Boot
+// files are outside the tree: no-emulation entries that load the whole file, hidden from the
+// tree with the boot catalog. Without -m an image over 681,984,000 bytes (a CD) is refused.
 #include "tools/oscdimg/master.h"
 
-#include "tools/oscdimg/libisofs_api.h"
+#include <ctime>
 
-#include <memory>
-
-#include "platform/codepage.h"
-#include "platform/paths.h"
-#include "tools/oscdimg/boot_entries.h"
-#include "tools/oscdimg/iso_writer.h"
-#include "tools/oscdimg/source_tree.h"
+#include "tools/isowriter/host_files.h"
+#include "tools/isowriter/tree_builder.h"
 
 namespace keldan::tools {
 namespace {
 
-struct ImageDeleter {
-  void operator()(IsoImage* image) const { iso_image_unref(image); }
-};
-using ImageHandle = std::unique_ptr<IsoImage, ImageDeleter>;
+constexpr uint64_t kCdImageLimit = 681984000;
+constexpr size_t kLongNameBytes = 207;
 
-// Names reach libisofs in code page 936 and leave it unchanged: input and output charset agree.
-bool startLibrary(std::string& error) {
-  if (iso_init() < 0) {
-    error = "cannot start libisofs";
-    return false;
+iso::NameRules nameRules(const MasterRequest& request) {
+  iso::NameRules rules;
+  if (request.longNames) {
+    rules.eightThree = false;
+    rules.maxLength = kLongNameBytes;
+    rules.version = false;
+    rules.forceDot = false;
+    rules.multiDot = true;
   }
-  iso_set_msgs_severities(const_cast<char*>("SORRY"), const_cast<char*>("NEVER"),
-                          const_cast<char*>("oscdimg"));
-  if (iso_set_local_charset(const_cast<char*>("CP936"), 0) != 1) {
-    error = "the host has no CP936 character set conversion";
-    return false;
-  }
-  return true;
+  rules.keepLowerCase = request.keepLowerCase;
+  rules.ansi = request.ansiNames;
+  rules.relaxed = request.ansiNames;
+  return rules;
 }
 
-bool resolveBootEntries(const MasterRequest& request, std::vector<HostBootEntry>& entries,
-                        std::string& error) {
+bool addBootEntries(const MasterRequest& request, iso::ImageSpec& spec, std::string& error) {
   for (const BootEntry& entry : request.bootEntries) {
-    std::string host = platform::hostPath(entry.file);
-    if (host.empty()) {
+    std::string path = iso::host::resolvePath(entry.file);
+    iso::host::Entry file;
+    std::string ignored;
+    if (path.empty() || !iso::host::statPath(path, file, ignored) || file.folder) {
       error = "the boot file " + entry.file + " does not exist";
       return false;
     }
-    entries.push_back(HostBootEntry{entry.platformId, host});
+    if (file.size == 0) {
+      error = "the boot file " + entry.file + " is empty";
+      return false;
+    }
+    size_t data = iso::addFileData(spec, path, file.size);
+    spec.boot.push_back(
+        iso::BootEntry{entry.platformId, data, iso::wholeFileLoadSectors(file.size)});
   }
+  if (!spec.boot.empty()) iso::bootCatalogData(spec);
   return true;
-}
-
-WriteOptions writeOptionsOf(const MasterRequest& request) {
-  WriteOptions options;
-  options.longNames = request.longNames;
-  options.keepLowerCase = request.keepLowerCase;
-  options.ansiNames = request.ansiNames;
-  options.noSizeLimit = request.noSizeLimit;
-  options.timeIsUtc = request.timeIsUtc;
-  options.timeStamp = request.timeStamp;
-  return options;
 }
 
 }  // namespace
 
-bool masterImage(const MasterRequest& request, std::string& error) {
-  std::string source = platform::hostPath(request.source);
-  std::string target = platform::hostPath(request.target);
-  if (source.empty()) {
+bool oscdimgSpec(const MasterRequest& request, iso::ImageSpec& spec, std::string& error) {
+  std::string source = iso::host::resolvePath(request.source);
+  iso::host::Entry root;
+  std::string ignored;
+  if (source.empty() || !iso::host::statPath(source, root, ignored) || !root.folder) {
     error = "the source folder " + request.source + " does not exist";
     return false;
   }
+  spec = iso::newImageSpec();
+  spec.volumeId = iso::host::ansiName(request.label);
+  spec.volumeIdUtf8 = request.label;
+  spec.names = nameRules(request);
+  spec.storeIdenticalOnce = request.storeDuplicatesOnce;
+  spec.sizeLimit = request.noSizeLimit ? 0 : kCdImageLimit;
+  iso::TimeRule time{request.timeStamp, request.timeIsUtc};
+  spec.volumeTime = time.of(static_cast<int64_t>(std::time(nullptr)));
+  if (!addBootEntries(request, spec, error)) return false;
+  iso::TreeBuilder tree(spec, time, request.includeHidden);
+  if (!tree.addFolderContents(0, source, error)) return false;
+  tree.finish();
+  return true;
+}
+
+bool masterImage(const MasterRequest& request, std::string& error,
+                 const iso::AfterWriteFn& afterWrite) {
+  iso::ImageSpec spec;
+  if (!oscdimgSpec(request, spec, error)) return false;
+  std::string target = iso::host::resolvePath(request.target);
   if (target.empty()) {
     error = "cannot write the image " + request.target;
     return false;
   }
-  std::vector<HostBootEntry> bootEntries;
-  if (!resolveBootEntries(request, bootEntries, error) || !startLibrary(error)) return false;
-
-  IsoImage* raw = nullptr;
-  std::string label = platform::utf8ToCp936(request.label);
-  if (iso_image_new(label.c_str(), &raw) < 0) {
-    error = "cannot create an image";
-    return false;
-  }
-  ImageHandle image(raw);
-  iso_image_set_volume_id(raw, label.c_str());
-
-  TreeOptions tree{request.includeHidden, request.storeDuplicatesOnce, request.timeStamp};
-  if (!addSourceTree(raw, source, tree, error)) return false;
-  if (!bootEntries.empty() && !addBootEntries(raw, bootEntries, error)) return false;
-  return writeIsoImage(raw, writeOptionsOf(request), target, error);
+  return iso::writeIsoFile(spec, target, nullptr, error, afterWrite);
 }
 
 }  // namespace keldan::tools

@@ -1,13 +1,19 @@
 // oscdimg's whole job: the source folder, the boot entries and the options of a parsed command
-// line become one ISO image file at the target.
+// line become one ISO image file at the target, through our ISO writer.
 #pragma once
 #include <string>
 
+#include "tools/isowriter/write_image.h"
 #include "tools/oscdimg/oscdimg_args.h"
 
 namespace keldan::tools {
 
-// False with a one-line reason; then nothing is left at the target.
-bool masterImage(const MasterRequest& request, std::string& error);
+// The image spec of a request: names, times, limits and boot entries as oscdimg's options ask.
+// False with a one-line reason (source or boot file missing).
+bool oscdimgSpec(const MasterRequest& request, iso::ImageSpec& spec, std::string& error);
+
+// False with a one-line reason; then nothing is left at the target. `afterWrite` is for tests.
+bool masterImage(const MasterRequest& request, std::string& error,
+                 const iso::AfterWriteFn& afterWrite = nullptr);
 
 }  // namespace keldan::tools

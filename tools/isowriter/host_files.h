@@ -1,0 +1,89 @@
+// The little of the machine the ISO writer needs: list a folder, read a file's bytes (telling
+// holes apart where the file system knows them), write the image under a temporary name beside
+// the target and rename or remove it, and the host's spelling of paths and ANSI names.
+// One implementation per platform (host_files_posix.cpp, host_files_win32.cpp); names are
+// UTF-8 on both sides of this header. Nothing here knows ISO 9660.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace keldan::iso::host {
+
+struct Entry {
+  std::string name;     // UTF-8
+  bool folder = false;  // otherwise a regular file
+  uint64_t size = 0;
+  int64_t mtime = 0;     // seconds since the epoch, UTC
+  bool hidden = false;   // the Windows hidden attribute
+  std::string identity;  // equal for two names of one folder (against link loops); may be empty
+};
+
+// The entries of a folder, links followed; entries that are neither files nor folders (and
+// dangling links) are left out. Order is the system's.
+bool listFolder(const std::string& path, std::vector<Entry>& entries, std::string& error);
+// One path, links followed; false (with the reason) when it does not exist.
+bool statPath(const std::string& path, Entry& entry, std::string& error);
+
+// The host path of a path given to a tool: on POSIX the Windows form "Z:\a\b" is mapped as the
+// platform layer maps it, on Windows the path is used as it is. "" when it cannot be mapped.
+std::string resolvePath(const std::string& toolPath);
+// The program's arguments (without its own name) in UTF-8.
+std::vector<std::string> commandArguments(int argc, char** argv);
+// A UTF-8 name in the ANSI code page 936; characters it lacks become '?'.
+std::string ansiName(const std::string& utf8);
+
+// Sequential reads of one file.
+class Reader {
+ public:
+  Reader() = default;
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  bool open(const std::string& path, std::string& error);
+  // Up to `size` bytes from the current position: `got` is 0 at the end. When the range is a
+  // hole of a sparse file, `hole` is set and the buffer is left alone (the bytes are zeros).
+  bool read(char* buffer, size_t size, size_t& got, bool& hole, std::string& error);
+  // Exactly `size` bytes at `offset` (false at a short read); the position is not used.
+  bool readAt(uint64_t offset, char* buffer, size_t size, std::string& error);
+  uint64_t size() const { return size_; }
+
+ private:
+  intptr_t handle_ = -1;
+  uint64_t size_ = 0;
+  uint64_t position_ = 0;
+  uint64_t regionEnd_ = 0;  // end of the data or hole region that holds position_
+  bool regionIsHole_ = false;
+  std::string path_;
+};
+
+// The output image: a new file beside the target that becomes the target on commit() and is
+// removed when the Writer goes away without one.
+class Writer {
+ public:
+  Writer() = default;
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  bool create(const std::string& targetPath, std::string& error);
+  bool write(const char* data, size_t size, std::string& error);
+  // Advances over `size` zero bytes without writing them (a hole where the system allows).
+  bool skip(uint64_t size, std::string& error);
+  // Gives the file its final size (a trailing skip included) and closes it.
+  bool finish(uint64_t size, std::string& error);
+  const std::string& tempPath() const { return tempPath_; }
+  // Renames the finished file to the target, replacing an older one.
+  bool commit(std::string& error);
+  // Removes the temporary file.
+  void discard();
+
+ private:
+  intptr_t handle_ = -1;
+  std::string target_;
+  std::string tempPath_;
+};
+
+}  // namespace keldan::iso::host

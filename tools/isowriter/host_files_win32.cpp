@@ -1,0 +1,236 @@
+// The ISO writer's machine access on Windows (see host_files.h): the wide (W) calls with UTF-8
+// at the boundary, names to code page 936 with WideCharToMultiByte, a CREATE_NEW file beside
+// the target and MoveFileExW to put it in place. Paths are real Windows paths.
+#include "tools/isowriter/host_files.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+
+namespace keldan::iso::host {
+namespace {
+
+constexpr int64_t kEpochIn100ns = 116444736000000000LL;  // 1601-01-01 to 1970-01-01
+
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
+  return out;
+}
+
+std::string narrow(const std::wstring& text, UINT codePage) {
+  if (text.empty()) return std::string();
+  BOOL* usedDefault = nullptr;
+  const char* fallback = codePage == CP_UTF8 ? nullptr : "?";
+  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              fallback, usedDefault);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n, fallback,
+                      usedDefault);
+  return out;
+}
+
+std::string reason() {
+  DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = text ? narrow(text, CP_UTF8) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
+int64_t unixSeconds(const FILETIME& time) {
+  int64_t ticks = static_cast<int64_t>(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
+  return (ticks - kEpochIn100ns) / 10000000;
+}
+
+HANDLE handleOf(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+// Attributes of a path with links followed: the target's when the path is a reparse point.
+bool entryOf(const std::string& path, const std::string& name, Entry& entry) {
+  HANDLE h = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok || (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)) return false;
+  entry.name = name;
+  entry.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.size = entry.folder ? 0 : (uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+  entry.mtime = unixSeconds(info.ftLastWriteTime);
+  entry.hidden = (info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  entry.identity = std::to_string(info.dwVolumeSerialNumber) + ":" +
+                   std::to_string(info.nFileIndexHigh) + ":" + std::to_string(info.nFileIndexLow);
+  return true;
+}
+
+}  // namespace
+
+bool listFolder(const std::string& path, std::vector<Entry>& entries, std::string& error) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(wide(path + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    error = "cannot read the folder " + path + ": " + reason();
+    return false;
+  }
+  do {
+    std::string name = narrow(found.cFileName, CP_UTF8);
+    Entry entry;
+    if (name != "." && name != ".." && entryOf(path + "\\" + name, name, entry))
+      entries.push_back(entry);
+  } while (FindNextFileW(find, &found));
+  bool ok = GetLastError() == ERROR_NO_MORE_FILES;
+  if (!ok) error = "cannot read the folder " + path + ": " + reason();
+  FindClose(find);
+  return ok;
+}
+
+bool statPath(const std::string& path, Entry& entry, std::string& error) {
+  size_t slash = path.find_last_of("\\/");
+  if (entryOf(path, slash == std::string::npos ? path : path.substr(slash + 1), entry)) return true;
+  error = path + " does not exist";
+  return false;
+}
+
+std::string resolvePath(const std::string& toolPath) { return toolPath; }
+
+std::vector<std::string> commandArguments(int, char**) {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; words && i < count; ++i) args.push_back(narrow(words[i], CP_UTF8));
+  if (words) LocalFree(words);
+  return args;
+}
+
+std::string ansiName(const std::string& utf8) { return narrow(wide(utf8), 936); }
+
+Reader::~Reader() {
+  if (handle_ != -1) CloseHandle(handleOf(handle_));
+}
+
+bool Reader::open(const std::string& path, std::string& error) {
+  path_ = path;
+  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  LARGE_INTEGER size;
+  if (h == INVALID_HANDLE_VALUE || !GetFileSizeEx(h, &size)) {
+    error = "cannot read " + path + ": " + reason();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(h);
+  size_ = static_cast<uint64_t>(size.QuadPart);
+  return true;
+}
+
+bool Reader::read(char* buffer, size_t size, size_t& got, bool& hole, std::string& error) {
+  hole = false;
+  DWORD want = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
+  DWORD n = 0;
+  if (!ReadFile(handleOf(handle_), buffer, want, &n, nullptr)) {
+    error = "cannot read " + path_ + ": " + reason();
+    return false;
+  }
+  got = n;
+  position_ += n;
+  return true;
+}
+
+bool Reader::readAt(uint64_t offset, char* buffer, size_t size, std::string& error) {
+  size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at{};
+    uint64_t where = offset + done;
+    at.Offset = static_cast<DWORD>(where & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(where >> 32);
+    DWORD want = static_cast<DWORD>(size - done > 0x40000000 ? 0x40000000 : size - done);
+    DWORD n = 0;
+    if (!ReadFile(handleOf(handle_), buffer + done, want, &n, &at) || n == 0) {
+      error = "cannot read " + path_ + " at byte " + std::to_string(where);
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+Writer::~Writer() { discard(); }
+
+bool Writer::create(const std::string& targetPath, std::string& error) {
+  discard();
+  target_ = targetPath;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string name = targetPath + ".part-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(attempt);
+    HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<intptr_t>(h);
+      tempPath_ = name;
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  error = "cannot create a file beside " + targetPath + ": " + reason();
+  return false;
+}
+
+bool Writer::write(const char* data, size_t size, std::string& error) {
+  while (size > 0) {
+    DWORD chunk = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
+    DWORD n = 0;
+    if (!WriteFile(handleOf(handle_), data, chunk, &n, nullptr) || n == 0) {
+      error = "cannot write " + tempPath_ + ": " + reason();
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+bool Writer::skip(uint64_t size, std::string& error) {
+  LARGE_INTEGER move;
+  move.QuadPart = static_cast<LONGLONG>(size);
+  if (SetFilePointerEx(handleOf(handle_), move, nullptr, FILE_CURRENT)) return true;
+  error = "cannot write " + tempPath_ + ": " + reason();
+  return false;
+}
+
+bool Writer::finish(uint64_t size, std::string& error) {
+  HANDLE h = handleOf(handle_);
+  handle_ = -1;
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  bool ok = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+  if (!ok) error = "cannot finish " + tempPath_ + ": " + reason();
+  CloseHandle(h);
+  return ok;
+}
+
+bool Writer::commit(std::string& error) {
+  if (!MoveFileExW(wide(tempPath_).c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    error = "cannot rename the finished image to " + target_ + ": " + reason();
+    return false;
+  }
+  tempPath_.clear();
+  return true;
+}
+
+void Writer::discard() {
+  if (handle_ != -1) CloseHandle(handleOf(handle_));
+  handle_ = -1;
+  if (!tempPath_.empty()) DeleteFileW(wide(tempPath_).c_str());
+  tempPath_.clear();
+}
+
+}  // namespace keldan::iso::host

@@ -1,0 +1,121 @@
+// ISO 9660 date fields and calendar arithmetic (see iso_time.h).
+#include "tools/isowriter/iso_time.h"
+
+#include <cstdio>
+
+namespace keldan::iso {
+namespace {
+
+constexpr int64_t kDaySeconds = 86400;
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+int64_t daysOfDate(int64_t y, int m, int d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+CivilTime dateOfDays(int64_t z) {
+  z += 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  CivilTime t;
+  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2));
+  return t;
+}
+
+CivilTime localFields(const Stamp& stamp) {
+  return civilOfSeconds(stamp.seconds + int64_t{stamp.offsetMinutes} * 60);
+}
+
+char offsetByte(const Stamp& stamp) {
+  int quarters = stamp.offsetMinutes / 15;
+  if (quarters < -48) quarters = -48;
+  if (quarters > 52) quarters = 52;
+  return static_cast<char>(static_cast<signed char>(quarters));
+}
+
+}  // namespace
+
+int64_t secondsOfCivil(const CivilTime& t) {
+  return daysOfDate(t.year, t.month, t.day) * kDaySeconds + t.hour * 3600 + t.minute * 60 +
+         t.second;
+}
+
+CivilTime civilOfSeconds(int64_t seconds) {
+  int64_t days =
+      seconds >= 0 ? seconds / kDaySeconds : -((-seconds + kDaySeconds - 1) / kDaySeconds);
+  int64_t rest = seconds - days * kDaySeconds;
+  CivilTime t = dateOfDays(days);
+  t.hour = static_cast<int>(rest / 3600);
+  t.minute = static_cast<int>(rest / 60 % 60);
+  t.second = static_cast<int>(rest % 60);
+  return t;
+}
+
+std::string recordDate(const Stamp& stamp) {
+  CivilTime t = localFields(stamp);
+  if (t.year < 1900) t = CivilTime{1900, 1, 1, 0, 0, 0};
+  if (t.year > 2155) t = CivilTime{2155, 12, 31, 23, 59, 59};
+  std::string bytes(7, '\0');
+  bytes[0] = static_cast<char>(t.year - 1900);
+  bytes[1] = static_cast<char>(t.month);
+  bytes[2] = static_cast<char>(t.day);
+  bytes[3] = static_cast<char>(t.hour);
+  bytes[4] = static_cast<char>(t.minute);
+  bytes[5] = static_cast<char>(t.second);
+  bytes[6] = offsetByte(stamp);
+  return bytes;
+}
+
+std::string volumeDate(const Stamp& stamp) {
+  CivilTime t = localFields(stamp);
+  if (t.year < 1) t = CivilTime{1, 1, 1, 0, 0, 0};
+  if (t.year > 9999) t = CivilTime{9999, 12, 31, 23, 59, 59};
+  char text[17];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d00", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return std::string(text, 16) + offsetByte(stamp);
+}
+
+std::string volumeDateUnset() { return std::string(16, '0') + '\0'; }
+
+}  // namespace keldan::iso
+
+#include <ctime>
+
+namespace keldan::iso {
+
+int localOffsetMinutes(int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm* local = std::localtime(&t);
+  if (!local) return 0;
+  CivilTime c{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
+              local->tm_hour,        local->tm_min,     local->tm_sec};
+  return static_cast<int>((secondsOfCivil(c) - seconds) / 60);
+}
+
+bool secondsOfLocalCivil(const CivilTime& c, int64_t& seconds) {
+  std::tm tm{};
+  tm.tm_year = c.year - 1900;
+  tm.tm_mon = c.month - 1;
+  tm.tm_mday = c.day;
+  tm.tm_hour = c.hour;
+  tm.tm_min = c.minute;
+  tm.tm_sec = c.second;
+  tm.tm_isdst = -1;
+  std::time_t t = std::mktime(&tm);
+  if (t == static_cast<std::time_t>(-1)) return false;
+  seconds = static_cast<int64_t>(t);
+  return true;
+}
+
+}  // namespace keldan::iso

@@ -1,0 +1,22 @@
+// Which files of an image have identical bytes, so that their data is stored once.
+//
+// Files are grouped by size and only sizes shared by several files are read. Two files of one
+// size are compared byte by byte; among more, a CRC-32 of each narrows the candidates and a
+// byte-by-byte comparison decides, so a checksum collision never merges different files.
+// Empty files, the boot catalog and boot files that carry a boot information table keep their
+// own place. The same host path twice is one copy without reading.
+#pragma once
+#include <string>
+
+#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/layout.h"
+
+namespace keldan::iso {
+
+// Every file maps to the first file (in ImageSpec::files order) with the same bytes, or to
+// itself; with `enabled` false, every file to itself. False with a reason when a file cannot
+// be read.
+bool findSharedCopies(const ImageSpec& spec, bool enabled, SharedCopies& shared,
+                      std::string& error);
+
+}  // namespace keldan::iso
