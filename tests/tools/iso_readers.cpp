@@ -28,8 +28,7 @@ std::vector<std::string> lines(const std::string& text) {
 // the fifth column, "[ LBA flags]" and two blanks before the name.
 SeenTree isoinfoTree(const std::string& image, bool joliet) {
   SeenTree tree;
-  ToolRun run =
-      shell(joliet ? "isoinfo -J -j UTF-8 -l -i \"$1\"" : "isoinfo -l -i \"$1\"", {image});
+  ToolRun run = shell(joliet ? "isoinfo -J -l -i \"$1\"" : "isoinfo -l -i \"$1\"", {image});
   if (run.exitCode != 0) return tree;
   std::string folder;
   for (const std::string& line : lines(run.out)) {

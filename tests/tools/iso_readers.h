@@ -25,6 +25,7 @@ inline std::ostream& operator<<(std::ostream& out, const SeenEntry& e) {
 }
 using SeenTree = std::map<std::string, SeenEntry>;  // "/A/b" -> entry
 
+// isoinfo (genisoimage) shows Joliet names in ISO 8859-1 only: other characters become '_'.
 enum class Reader { Isoinfo, IsoinfoJoliet, SevenZip, Xorriso };
 const char* readerName(Reader reader);
 

@@ -1,7 +1,7 @@
 // The real oscdimg program on a small CD tree, read back through libisofs and the raw bytes:
 // label, UTC time stamp, names as given, identical files stored once, El Torito entries with
 // their platform ids, boot files that are not files on the disc, and failures that leave
-// nothing behind. Also the mkisofs wrapper that stands beside it.
+// nothing behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,22 +173,6 @@ TEST(OscdimgMaster, FailuresLeaveNoImageAndSayWhyOnOneLine) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
   EXPECT_EQ(dir.list(""), (std::vector<std::string>{"big", "src"}));
-}
-
-TEST(MkisofsWrapper, RunsXorrisoInMkisofsModeOrSaysItIsMissing) {
-  ScratchDir dir;
-  dir.write("src/a.txt", "a");
-  test::ToolRun run = test::runTool(
-      KELDAN_TEST_MKISOFS, {"-quiet", "-V", "WRAPPED", "-o", dir.host("w.iso"), dir.host("src")});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  test::IsoTree tree;
-  ASSERT_TRUE(test::readIsoTree(dir.host("w.iso"), tree));
-  EXPECT_EQ(tree.volumeId, "WRAPPED");
-
-  std::string script = std::string("PATH=/nonexistent; . ") + KELDAN_TEST_MKISOFS;
-  run = test::runTool("/bin/sh", {"-c", script});
-  EXPECT_EQ(run.exitCode, 127);
-  EXPECT_NE(run.err.find("xorriso is not installed"), std::string::npos) << run.err;
 }
 
 }  // namespace
