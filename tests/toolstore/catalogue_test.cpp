@@ -59,7 +59,11 @@ TEST(Catalogue, RowsUnpackWithTheirSizesAndSharedPayloads) {
   EXPECT_EQ(unpacked(store, ws, "cacls").substr(0, 4),
             "\x7F"
             "ELF");
-  EXPECT_EQ(unpacked(store, ws, "MKISOFS").substr(0, 2), "#!");
+  const std::string mkisofs = unpacked(store, ws, "MKISOFS");
+  EXPECT_EQ(mkisofs.substr(0, 4),
+            "\x7F"
+            "ELF");
+  EXPECT_FALSE(mkisofs == oscdimg);
   EXPECT_FALSE(unpacked(store, ws, "CYGWIN1").empty());
   EXPECT_FALSE(unpacked(store, ws, "TQ8UDTOOL").empty());
   EXPECT_FALSE(store.unpackResource("NOSUCHROW", ws.winPath("none.bin")));
