@@ -19,7 +19,7 @@ case "$arch" in
   *) echo "build-windows: unknown KELDAN_WIN_ARCH '$arch' (i686 or x86_64)" >&2; exit 2 ;;
 esac
 
-bash scripts/setup.sh keldan-pack keldan-make-bcd imagex oscdimg cacls
+bash scripts/setup.sh keldan-pack keldan-make-bcd imagex oscdimg mkisofs cacls
 
 launcher=()
 if command -v ccache > /dev/null; then
