@@ -1,20 +1,34 @@
-// The headless front end: dialogs answered from a script, every change of the window model and
-// every started process written to the transcript. No window, no message loop to pump.
+// The headless front end: dialogs answered from a script (then on the terminal, then by the
+// default button), every change of the window model and every started process written to the
+// transcript and shown on the terminal view. No window, no message loop to pump.
 #pragma once
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/front_end.h"
 #include "app/window_model.h"
+#include "frontend/terminal_text.h"
+#include "frontend/terminal_view.h"
 #include "frontend/transcript.h"
 
 namespace keldan {
 
 class HeadlessFrontEnd : public FrontEnd {
  public:
-  // answers: the scripted answers in the order asked; after them each question gets its default
-  // button (0x2124: No, otherwise Yes).
-  HeadlessFrontEnd(Transcript& transcript, std::vector<bool> answers);
+  // Asks a question on the terminal: the reply, or nothing when there is none (end of input).
+  using Asker = std::function<std::optional<bool>(const std::string& caption,
+                                                  const std::string& text, bool defaultYes)>;
+  // The images the run made, looked for when it leaves its message loop.
+  using OutputFinder = std::function<std::vector<RunOutput>()>;
+
+  // answers: the scripted answers in the order asked; after them each question is put to `ask`
+  // (when given) and otherwise gets its default button (0x2124: No, otherwise Yes). view, ask and
+  // outputs may be left out.
+  HeadlessFrontEnd(Transcript& transcript, std::vector<bool> answers, TerminalView* view = nullptr,
+                   Asker ask = nullptr, OutputFinder outputs = nullptr);
 
   // Records the window's control, memo and progress changes from now on.
   void attach(WindowModel& window);
@@ -29,10 +43,24 @@ class HeadlessFrontEnd : public FrontEnd {
   void note(const std::string& text) override;
   void processStarted(const ProcessRecord& record) override;
 
+  // The hand-off command lines started so far (MORVANT.EXE, OVN_UD.exe), in order.
+  std::vector<std::string> handoffs() const;
+
  private:
+  void show(const std::string& line, bool always = false);
+
   Transcript& transcript_;
   std::vector<bool> answers_;
   size_t nextAnswer_ = 0;
+  TerminalView* view_;
+  Asker ask_;
+  OutputFinder outputs_;
+  mutable std::mutex handoffMutex_;
+  std::vector<std::string> handoffs_;
 };
+
+// True when the command line starts a sibling program that takes the build over (MORVANT.EXE or
+// OVN_UD.exe, in any folder and letter case).
+bool isHandoffCommand(const std::string& commandLine);
 
 }  // namespace keldan

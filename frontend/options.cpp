@@ -1,16 +1,19 @@
-// Parsing of keldan's command line and the target words.
+// Parsing of keldan's command line on CLI11, and the --help and --version texts.
 #include "frontend/options.h"
+
+#include <CLI/CLI.hpp>
 
 #include "support/build_target.h"
 
-namespace keldan {
+#ifndef KELDAN_VERSION
+#error "KELDAN_VERSION must name the project version"
+#endif
 
-const char* const kUsage =
-    "usage: keldan --headless [--target bootmgr|grub4dos|setupldr|disk|ud|exit] "
-    "[--answers y,n,...] [--transcript FILE]";
+namespace keldan {
 
 namespace {
 
+// "y,n,Y" -> {true, false, true}; false for anything else but y and n between commas.
 bool parseAnswers(const std::string& list, std::vector<bool>& answers) {
   answers.clear();
   if (list.empty()) return true;
@@ -30,41 +33,126 @@ bool parseAnswers(const std::string& list, std::vector<bool>& answers) {
   }
 }
 
+std::string targetWords() {
+  std::string words;
+  for (const auto& t : kBuildTargets) words += std::string(words.empty() ? "" : "|") + t.word;
+  return words;
+}
+
+std::string footer(const std::string& logFile) {
+  std::string text = "Targets (--target):\n";
+  for (const auto& t : kBuildTargets) {
+    std::string word = t.word;
+    word.resize(10, ' ');
+    text += "  " + word + t.meaning + "\n";
+  }
+  text +=
+      "  Without --target the item that the start-up checks preselected is built. A target\n"
+      "  that this workspace does not offer is refused (exit status 2).\n"
+      "\n"
+      "Answers (--answers):\n"
+      "  y and n separated by commas, in the order the questions are asked (y,n,y).\n"
+      "  Questions answered in the [PRESET] section of SETTING.INI are not asked. A question\n"
+      "  past the list is asked on the terminal when standard input is one; otherwise, and\n"
+      "  with --defaults, it takes its default button.\n"
+      "\n"
+      "Environment:\n"
+      "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM\n"
+      "                    a display for the window; without one, use --headless\n"
+      "  KELDAN_TOOLS_DIR  a folder whose files replace the embedded tools of the same name\n"
+      "  KELDAN_INSTANCE   the name of the single-instance lock (to run side by side)\n"
+      "  XDG_STATE_HOME    where the log file goes (default ~/.local/state)\n"
+      "\n"
+      "Files:\n"
+      "  The output of the tools keldan runs goes to the log file, not the terminal:\n"
+      "  " +
+      logFile +
+      "\n"
+      "  (written anew by each run; --log names another file).\n"
+      "\n"
+      "Exit status:\n"
+      "  0    the build ended normally, or the exit target was chosen\n"
+      "  1    the run closed on a failed check, an abort or an error (the workspace\n"
+      "       is put back first)\n"
+      "  2    bad usage: a wrong option, a target this workspace does not offer, no\n"
+      "       display without --headless, a transcript or log file that cannot be written\n"
+      "  3    another instance is running\n"
+      "  129  ended by SIGHUP, 130 by SIGINT (Ctrl+C), 143 by SIGTERM: 128 + the signal\n"
+      "       number; the workspace is put back first\n"
+      "  The window always exits with 0.\n";
+  return text;
+}
+
+// The parser, bound to o. The help flag is CLI11's own (-h, --help).
+std::unique_ptr<CLI::App> makeApp(Options& o, std::string& answers, const std::string& logFile) {
+  auto app = std::make_unique<CLI::App>(
+      "keldan: the control centre of a Windows PE boot-media kit. Run it from the root\n"
+      "folder of a prepared workspace: it opens its window, or with --headless builds\n"
+      "without one.",
+      "keldan");
+  app->get_formatter()->column_width(26);
+  app->set_help_flag("-h,--help", "print this help and exit");
+  app->add_flag("--headless", o.headless, "run without a window");
+  std::vector<std::string> words;
+  for (const auto& t : kBuildTargets) words.push_back(t.word);
+  app->add_option("--target", o.target, "the target to build (see Targets)")
+      ->type_name("T")
+      ->check(CLI::IsMember(words));
+  app->add_option("--answers", answers, "answers to the yes/no questions (see Answers)")
+      ->type_name("LIST");
+  app->add_option("--transcript", o.transcriptFile, "write what happened to FILE as JSON Lines")
+      ->type_name("FILE");
+  app->add_option("--log", o.logFile, "write the tools' output to FILE (see Files)")
+      ->type_name("FILE");
+  app->add_flag("--defaults", o.defaults, "take the default answer of every question not answered");
+  app->add_flag("-q,--quiet", o.quiet, "no status line, report lines or result line");
+  app->add_flag("--version", "print the version and exit");
+  app->footer(footer(logFile));
+  return app;
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--headless") {
-      o.headless = true;
-      continue;
-    }
-    if (a != "--target" && a != "--answers" && a != "--transcript") {
-      o.error = "unknown argument: " + a;
-      return o;
-    }
-    if (i + 1 >= args.size()) {
-      o.error = a + " needs a value";
-      return o;
-    }
-    const std::string& value = args[++i];
-    if (a == "--target") {
-      if (targetOfWord(value) == BuildTarget::None) {
-        o.error = "unknown target: " + value;
-        return o;
-      }
-      o.target = value;
-    } else if (a == "--answers") {
-      if (!parseAnswers(value, o.answers)) {
-        o.error = "answers must be y or n separated by commas: " + value;
-        return o;
-      }
-    } else {
-      o.transcriptFile = value;
-    }
+  std::string answers;
+  const auto app = makeApp(o, answers, "");
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
+  try {
+    app->parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    o.action = Options::Action::Help;
+    return o;
+  } catch (const CLI::ParseError& e) {
+    o.action = Options::Action::BadUsage;
+    o.error = e.what();
+    return o;
+  }
+  if (app->count("--version") > 0) {
+    o.action = Options::Action::Version;
+  } else if (!parseAnswers(answers, o.answers)) {
+    o.action = Options::Action::BadUsage;
+    o.error = "--answers: y or n separated by commas expected, not " + answers;
   }
   return o;
 }
+
+std::string usageLine() {
+  return "usage: keldan [--headless] [--target=" + targetWords() +
+         "] [--answers=y,n,...] [--transcript=FILE] [--log=FILE] [--defaults] [-q] | --help | "
+         "--version";
+}
+
+std::string helpText(const std::string& logFile) {
+  Options o;
+  std::string answers;
+  std::string help = makeApp(o, answers, logFile)->help();
+  // Our usage line replaces CLI11's short one ("Usage: keldan [OPTIONS]").
+  const size_t own = help.find("Usage: keldan");
+  if (own != std::string::npos) help.erase(own, help.find('\n', own) + 1 - own);
+  return usageLine() + "\n\n" + help;
+}
+
+std::string versionText() { return std::string("keldan ") + KELDAN_VERSION + "\n"; }
 
 }  // namespace keldan

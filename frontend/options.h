@@ -1,5 +1,7 @@
-// The command line of keldan: `keldan --headless [--target T] [--answers LIST] [--transcript
-// FILE]`. Parsing only; what the options do is decided by the front ends.
+// The command line of keldan, GNU style: `keldan [--headless] [--target=T] [--answers=LIST]
+// [--transcript=FILE] [--log=FILE] [--defaults] [-q|--quiet]`, `-h|--help`, `--version`.
+// Parsing (on CLI11) and the texts of --help and --version only; what the options do is decided
+// by the front ends.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,16 +9,26 @@
 namespace keldan {
 
 struct Options {
+  enum class Action { Run, Help, Version, BadUsage };
+  Action action = Action::Run;
   bool headless = false;
   std::string target;          // "" (confirm the item start-up checked) or a word of kBuildTargets
   std::vector<bool> answers;   // scripted answers, in the order asked
   std::string transcriptFile;  // "" for none
-  std::string error;           // non-empty: bad usage, with the reason
+  std::string logFile;         // "" for the default place (defaultLogFile)
+  bool defaults = false;       // questions past the answers take their default button unasked
+  bool quiet = false;          // no status line, report lines or result line
+  std::string error;           // BadUsage: what was wrong
 };
-
-extern const char* const kUsage;
 
 // args without the program name.
 Options parseOptions(const std::vector<std::string>& args);
+
+// "usage: keldan ..." (one line, no line end).
+std::string usageLine();
+// The whole --help text; logFile is the log file's default place as this machine has it.
+std::string helpText(const std::string& logFile);
+// "keldan VERSION\n".
+std::string versionText();
 
 }  // namespace keldan

@@ -79,7 +79,19 @@ std::string runEvent(const ProcessRecord& r) {
 
 std::string minimiseEvent() { return line(event("minimise")); }
 std::string closeEvent() { return line(event("close")); }
-std::string endEvent() { return line(event("end")); }
+std::string endEvent(const std::vector<RunOutput>& outputs,
+                     const std::vector<std::string>& handoffs) {
+  Json j = event("end");
+  j["outputs"] = Json::array();
+  for (const RunOutput& o : outputs) {
+    Json item;
+    item["path"] = o.path;
+    item["size"] = o.size;
+    j["outputs"].push_back(item);
+  }
+  if (!handoffs.empty()) j["handoffs"] = handoffs;
+  return line(j);
+}
 
 std::string errorEvent(const std::string& text) {
   Json j = event("error");
@@ -93,10 +105,19 @@ std::string noteEvent(const std::string& text) {
   return line(j);
 }
 
+std::string withTime(const std::string& text, double seconds) {
+  // Every line starts {"event":"NAME" and no name holds a quote.
+  const size_t nameEnd = text.find('"', sizeof "{\"event\":\"" - 1);
+  if (text.rfind("{\"event\":\"", 0) != 0 || nameEnd == std::string::npos) return text;
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, ",\"t\":%.3f", seconds < 0 ? 0.0 : seconds);
+  return text.substr(0, nameEnd + 1) + stamp + text.substr(nameEnd + 1);
+}
+
 void Transcript::write(const std::string& text) {
   if (!out_) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  *out_ << text << '\n';
+  *out_ << (clock_ ? withTime(text, clock_()) : text) << '\n';
   out_->flush();
 }
 

@@ -1,9 +1,11 @@
 // The transcript of a headless run: one JSON object per line (JSON Lines, UTF-8).
 //
 // The *Event functions build the exact line of each event (without the line end); Transcript
-// writes lines to a stream, one whole line at a time, from any thread. It decides nothing about
-// when an event happens; the headless front end does.
+// stamps each line with "t" (seconds since the run started) and writes it to a stream, one whole
+// line at a time, from any thread. It decides nothing about when an event happens; the headless
+// front end does.
 #pragma once
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/window_model.h"
+#include "frontend/terminal_text.h"
 #include "support/process_runner.h"
 
 namespace keldan {
@@ -24,20 +27,29 @@ std::string progressEvent(int position);
 std::string runEvent(const ProcessRecord& record);
 std::string minimiseEvent();
 std::string closeEvent();
-std::string endEvent();
+// outputs: the images the run made; handoffs: the hand-off command lines it ran, in order.
+std::string endEvent(const std::vector<RunOutput>& outputs = {},
+                     const std::vector<std::string>& handoffs = {});
 std::string errorEvent(const std::string& text);
 std::string noteEvent(const std::string& text);
+
+// The line with "t" (seconds, three decimals) put right after its "event" member.
+std::string withTime(const std::string& line, double seconds);
 
 // The style as the transcript writes it: "0x2124", "0x24".
 std::string styleText(unsigned style);
 
 class Transcript {
  public:
-  explicit Transcript(std::ostream* out = nullptr) : out_(out) {}  // nullptr: writes nothing
-  void write(const std::string& line);  // appends "\n" and flushes; thread-safe
+  using Clock = std::function<double()>;  // seconds since the run started
+  // out nullptr: writes nothing; clock nullptr: lines are written without "t".
+  explicit Transcript(std::ostream* out = nullptr, Clock clock = nullptr)
+      : out_(out), clock_(std::move(clock)) {}
+  void write(const std::string& line);  // stamps, appends "\n" and flushes; thread-safe
 
  private:
   std::ostream* out_;
+  Clock clock_;
   std::mutex mutex_;
 };
 

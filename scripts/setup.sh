@@ -14,7 +14,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 locales
   qemu-system-x86 libhivex-bin
   attr file
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
 )
 
 missing=()

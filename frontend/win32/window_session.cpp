@@ -79,7 +79,8 @@ int runWindowFrontEnd(const Options& options, int, char**) {
   MainForm form(frontEnd, ToolStore::builtIn(), platform::executablePath());
   MainWindow window(form.window(), screenDpi());
   if (!window.created()) {
-    std::fprintf(stderr, "keldan: cannot create the main window (no desktop?)\n%s\n", kUsage);
+    std::fprintf(stderr, "keldan: cannot create the main window (no desktop?)\n%s\n",
+                 usageLine().c_str());
     return 2;
   }
   connectWindow(frontEnd, form, window, defaultBuildSteps());

@@ -103,13 +103,15 @@ TEST_F(StartupE2E, FailedStartupCheckClosesWithExitCodeOne) {
     }
 }
 
-TEST_F(StartupE2E, SecondInstanceIsRefusedAndExitsZero) {
+TEST_F(StartupE2E, SecondInstanceIsRefusedWithExitCodeThree) {
   ASSERT_EQ(setenv("KELDAN_INSTANCE", instance_.c_str(), 1), 0);
   ASSERT_TRUE(platform::claimSingleInstance("TQIMPE_center"));
   const testkit::Snapshot before = testkit::snapshotTree(ws_);
-  EXPECT_EQ(run("--target exit"), 0);
-  const auto events = transcript();
+  EXPECT_EQ(run("--target exit"), 3);
+  auto events = transcript();
   ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0]["t"].is_number());
+  events[0].erase("t");
   EXPECT_EQ(
       events[0],
       Json::parse(R"({"event":"message","caption":"运行","text":"该程序已经有一个在运行中！"})"));

@@ -1,34 +1,96 @@
 // Command-line options and the headless front end's answers and records.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "frontend/headless_front_end.h"
 #include "app/window_model.h"
 #include "frontend/options.h"
 #include "support/build_target.h"
+#include "support/step_ui.h"
 
 namespace keldan {
 namespace {
 
-TEST(Options, ParsesTheHeadlessCommandLine) {
-  const Options o = parseOptions(
-      {"--headless", "--target", "setupldr", "--answers", "y,n,Y", "--transcript", "t.jsonl"});
-  EXPECT_TRUE(o.error.empty());
-  EXPECT_TRUE(o.headless);
-  EXPECT_EQ(o.target, "setupldr");
-  EXPECT_EQ(o.answers, (std::vector<bool>{true, false, true}));
-  EXPECT_EQ(o.transcriptFile, "t.jsonl");
+TEST(Options, BothGnuFormsOfAValue) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--headless", "--target", "setupldr", "--answers", "y,n,Y", "--transcript", "t.jsonl",
+       "--log", "k.log", "--defaults", "-q"},
+      {"--headless", "--target=setupldr", "--answers=y,n,Y", "--transcript=t.jsonl", "--log=k.log",
+       "--defaults", "--quiet"},
+  };
+  for (const auto& args : forms) {
+    const Options o = parseOptions(args);
+    EXPECT_EQ(o.action, Options::Action::Run) << o.error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.target, "setupldr");
+    EXPECT_EQ(o.answers, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(o.transcriptFile, "t.jsonl");
+    EXPECT_EQ(o.logFile, "k.log");
+    EXPECT_TRUE(o.defaults);
+    EXPECT_TRUE(o.quiet);
+  }
 }
 
-TEST(Options, BadUsageIsReported) {
-  const std::vector<std::vector<std::string>> bad = {{"--headless", "--target", "floppy"},
-                                                     {"--headless", "--target"},
-                                                     {"--headless", "--answers", "y,maybe"},
-                                                     {"--headless", "--answers", "y,,n"},
-                                                     {"--verbose"}};
-  for (const auto& args : bad) EXPECT_FALSE(parseOptions(args).error.empty()) << args.back();
-  EXPECT_TRUE(parseOptions({"--headless", "--answers", ""}).error.empty());
+TEST(Options, HelpAndVersionWinOverTheRest) {
+  EXPECT_EQ(parseOptions({"--help"}).action, Options::Action::Help);
+  EXPECT_EQ(parseOptions({"--headless", "-h"}).action, Options::Action::Help);
+  EXPECT_EQ(parseOptions({"--version"}).action, Options::Action::Version);
+  EXPECT_EQ(versionText(), std::string("keldan ") + KELDAN_TEST_VERSION + "\n");
+}
+
+TEST(Options, BadUsageSaysWhatWasWrong) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } kCases[] = {
+      {{"--headless", "--target", "floppy"}, "floppy"},
+      {{"--headless", "--target=EXIT"}, "EXIT"},
+      {{"--headless", "--target"}, "--target"},
+      {{"--headless", "--answers", "y,maybe"}, "y,maybe"},
+      {{"--headless", "--answers=y,,n"}, "y,,n"},
+      {{"--verbose"}, "--verbose"},
+      {{"/headless"}, "/headless"},
+      {{"setupldr"}, "setupldr"},
+  };
+  for (const auto& c : kCases) {
+    const Options o = parseOptions(c.args);
+    EXPECT_EQ(o.action, Options::Action::BadUsage) << c.args.back();
+    EXPECT_NE(o.error.find(c.said), std::string::npos) << o.error;
+  }
+  EXPECT_EQ(parseOptions({"--headless", "--answers", ""}).action, Options::Action::Run);
+}
+
+TEST(Options, HelpNamesEverythingAUserNeeds) {
+  const std::string help = helpText("/home/u/.local/state/keldan/keldan.log");
+  EXPECT_EQ(help.rfind(usageLine() + "\n", 0), 0u);
+  for (const char* word : {"--headless",
+                           "--target",
+                           "--answers",
+                           "--transcript",
+                           "--log",
+                           "--defaults",
+                           "--quiet",
+                           "--version",
+                           "bootmgr",
+                           "grub4dos",
+                           "setupldr",
+                           "disk",
+                           "ud",
+                           "exit",
+                           "SETTING.INI",
+                           "KELDAN_TOOLS_DIR",
+                           "KELDAN_INSTANCE",
+                           "DISPLAY",
+                           "XDG_STATE_HOME",
+                           "/home/u/.local/state/keldan/keldan.log",
+                           "Exit status",
+                           "\n  3    another instance",
+                           "130 by SIGINT",
+                           "143 by SIGTERM",
+                           "129  ended by SIGHUP"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
 TEST(Options, TargetsNameTheirItems) {
@@ -40,6 +102,7 @@ TEST(Options, TargetsNameTheirItems) {
       {"ud", "RadioButton6"},
       {"exit", "RadioButton4"},
       {"EXIT", ""},
+      {"", ""},
   };
   const WindowModel window;
   for (const auto& [word, item] : table) {
@@ -82,6 +145,89 @@ TEST(HeadlessFrontEnd, RecordsWindowChangesInOrder) {
             "{\"event\":\"progress\",\"position\":5}\n"
             "{\"event\":\"minimise\"}\n"
             "{\"event\":\"close\"}\n");
+}
+
+// A plain (not a terminal) view that collects what it writes, at a fixed time.
+struct PlainScreen {
+  std::string text;
+  TerminalView view{TerminalView::Mode::Plain, [this](const std::string& s) { text += s; },
+                    [] { return 83.0; }};
+};
+
+TEST(HeadlessFrontEnd, QuestionsPastTheListGoToTheTerminalThenTheDefault) {
+  std::ostringstream out;
+  Transcript t(&out);
+  PlainScreen screen;
+  std::vector<std::optional<bool>> replies = {false, std::nullopt};
+  std::vector<bool> askedDefaults;
+  HeadlessFrontEnd fe(t, {true}, &screen.view,
+                      [&](const std::string&, const std::string&, bool defaultYes) {
+                        askedDefaults.push_back(defaultYes);
+                        const std::optional<bool> r = replies.front();
+                        replies.erase(replies.begin());
+                        return r;
+                      });
+  EXPECT_TRUE(fe.question("a", "x", kStyleDefaultNo));    // from the list
+  EXPECT_FALSE(fe.question("b", "y", kStyleDefaultYes));  // asked: no
+  EXPECT_TRUE(fe.question("c", "z", kStyleDefaultYes));   // asked, input ended: the default
+  EXPECT_EQ(askedDefaults, (std::vector<bool>{true, true}));
+  EXPECT_EQ(screen.text, "[a] x -> yes (from --answers)\n[c] z -> yes (default)\n");
+  EXPECT_NE(out.str().find(R"("caption":"b","text":"y","style":"0x24","answer":"no")"),
+            std::string::npos);
+}
+
+TEST(HeadlessFrontEnd, TheEndNamesWhatWasMadeAndTheHandOffs) {
+  std::ostringstream out;
+  Transcript t(&out);
+  PlainScreen screen;
+  HeadlessFrontEnd fe(t, {}, &screen.view, nullptr, [] {
+    return std::vector<RunOutput>{{"/ws/Mini_DIRER.ISO", 3 * 1024 * 1024}};
+  });
+  fe.processStarted({"\"Z:\\ws\\QIMPETEMP\\imagex.exe\" /capture", 0, true, 0});
+  fe.processStarted({"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud", 1, true, 0});
+  fe.processStarted({"OVN_UD.exe Mini_DIRER.ISO", 1, false, std::nullopt});
+  fe.endLoop();
+  EXPECT_EQ(fe.handoffs(),
+            (std::vector<std::string>{"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud",
+                                      "OVN_UD.exe Mini_DIRER.ISO"}));
+  EXPECT_EQ(screen.text,
+            "keldan: handed over to Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud, then "
+            "OVN_UD.exe Mini_DIRER.ISO; made /ws/Mini_DIRER.ISO (3.0 MiB) in 1:23\n");
+  EXPECT_NE(
+      out.str().find(
+          R"({"event":"end","outputs":[{"path":"/ws/Mini_DIRER.ISO","size":3145728}],"handoffs":[)"),
+      std::string::npos);
+}
+
+TEST(HeadlessFrontEnd, StageReportAndDialogsReachTheView) {
+  std::ostringstream out;
+  Transcript t(&out);
+  PlainScreen screen;
+  HeadlessFrontEnd fe(t, {}, &screen.view);
+  WindowModel w;
+  fe.attach(w);
+  w.setCaption("Label1", "正在准备...");  // hidden: not a stage yet
+  w.setVisible("Label1", true);
+  w.memoAdd("物理内存：24105MB");
+  fe.message("欢迎使用DIRER", "发现关键文件遗失!\r无法继续操作！");
+  fe.closed();
+  EXPECT_EQ(screen.text,
+            "正在准备...\n物理内存：24105MB\n[欢迎使用DIRER] 发现关键文件遗失!\n无法继续操作！\n"
+            "keldan: closed after 1:23; nothing was built and the workspace was put back\n");
+}
+
+TEST(HeadlessFrontEnd, HandOffCommandsAreKnownByTheirProgram) {
+  const std::pair<const char*, bool> kCases[] = {
+      {"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE", true},
+      {"Z:\\ws\\mycd\\axpe\\morvant.exe extocdqimpegrub ultraisoudunhide", true},
+      {"\"Z:\\a b\\MORVANT.EXE\" extocdqimpe", true},
+      {"OVN_UD.exe Mini_DIRER.ISO QIM_NT6X.ISO", true},
+      {"Z:\\ws\\QIMPETEMP\\oscdimg.exe -m MORVANT.EXE", false},
+      {"cmd /c RD /S /Q \"Z:\\ws\\QIMPETEMP\"", false},
+      {"", false},
+  };
+  for (const auto& [command, handoff] : kCases)
+    EXPECT_EQ(isHandoffCommand(command), handoff) << command;
 }
 
 }  // namespace

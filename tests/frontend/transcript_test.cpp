@@ -48,11 +48,33 @@ TEST(Transcript, EventLinesAreExact) {
        R"({"event":"run","command":"cmd /c RD /S /Q \"Z:\\ws\\QIMPETEMP\"","show":0,"wait":false})"},
       {minimiseEvent(), R"({"event":"minimise"})"},
       {closeEvent(), R"({"event":"close"})"},
-      {endEvent(), R"({"event":"end"})"},
+      {endEvent(), R"({"event":"end","outputs":[]})"},
+      {endEvent({{"/ws/Mini_DirER.ISO", 5773312}, {"/ws/QIM_NT6X.ISO", 0}},
+                {"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud"}),
+       R"({"event":"end","outputs":[{"path":"/ws/Mini_DirER.ISO","size":5773312},)"
+       R"({"path":"/ws/QIM_NT6X.ISO","size":0}],)"
+       R"("handoffs":["Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud"]})"},
       {errorEvent("x\ty"), R"({"event":"error","text":"x\ty"})"},
       {noteEvent("n"), R"({"event":"note","text":"n"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
+}
+
+TEST(Transcript, EveryLineCarriesTheSecondsSinceStart) {
+  EXPECT_EQ(withTime(closeEvent(), 0), R"({"event":"close","t":0.000})");
+  EXPECT_EQ(withTime(progressEvent(5), 12.3456), R"({"event":"progress","t":12.346,"position":5})");
+  EXPECT_EQ(withTime(messageEvent("t\"x", "y"), 1),
+            R"({"event":"message","t":1.000,"caption":"t\"x","text":"y"})");
+
+  std::ostringstream out;
+  double now = 0.5;
+  Transcript t(&out, [&now] { return now; });
+  t.write(minimiseEvent());
+  now = 61.25;
+  t.write(endEvent());
+  EXPECT_EQ(out.str(),
+            "{\"event\":\"minimise\",\"t\":0.500}\n"
+            "{\"event\":\"end\",\"t\":61.250,\"outputs\":[]}\n");
 }
 
 TEST(Transcript, BytesThatAreNotUtf8DoNotBreakTheLine) {

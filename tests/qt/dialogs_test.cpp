@@ -8,7 +8,6 @@
 #include "app/window_model.h"
 #include "frontend/qt/dialog_text.h"
 #include "frontend/qt/dialogs.h"
-#include "frontend/qt/display.h"
 #include "frontend/qt/qt_front_end.h"
 #include "support/step_ui.h"
 #include "tests/qt/box_driver.h"
@@ -40,29 +39,6 @@ TEST(DialogText, DefaultButtonOfTheStyle) {
   EXPECT_FALSE(noIsDefault(0x224));  // a third button's default is not No
 }
 
-TEST(Display, ADisplayOrAQtPlatformAllowsTheWindow) {
-  const struct {
-    const char* display;
-    const char* wayland;
-    const char* platform;
-    bool expected;
-  } kCases[] = {
-      {nullptr, nullptr, nullptr, false},    {"", "", "", false},
-      {":0", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
-      {nullptr, nullptr, "offscreen", true},
-  };
-  for (const auto& c : kCases) {
-    const bool got = displayAvailable([&](const char* name) -> const char* {
-      const std::string n = name;
-      if (n == "DISPLAY") return c.display;
-      if (n == "WAYLAND_DISPLAY") return c.wayland;
-      if (n == "QT_QPA_PLATFORM") return c.platform;
-      return nullptr;
-    });
-    EXPECT_EQ(got, c.expected) << (c.display ? c.display : "-") << (c.wayland ? c.wayland : "-")
-                               << (c.platform ? c.platform : "-");
-  }
-}
 
 TEST(Dialogs, QuestionBoxAsBuilt) {
   const auto box = makeQuestionBox("是否继续？", "第一行\r第二行", kStyleDefaultNo);

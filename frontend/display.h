@@ -9,6 +9,6 @@ using EnvLookup = std::function<const char*(const char* name)>;
 
 // lookup returns the variable's value or nullptr; an empty value counts as unset.
 bool displayAvailable(const EnvLookup& lookup);
-bool displayAvailable();  // from the process environment
+bool displayAvailable();  // from the process environment (POSIX; the Win32 front end has its own)
 
 }  // namespace keldan

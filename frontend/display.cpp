@@ -1,5 +1,5 @@
 // displayAvailable: the environment variables that name a display or a Qt platform.
-#include "frontend/qt/display.h"
+#include "frontend/display.h"
 
 #include <cstdlib>
 
@@ -13,8 +13,10 @@ bool displayAvailable(const EnvLookup& lookup) {
   return false;
 }
 
+#ifndef _WIN32  // Windows always has its desktop: the Win32 front end says so itself
 bool displayAvailable() {
   return displayAvailable([](const char* name) { return std::getenv(name); });
 }
+#endif
 
 }  // namespace keldan

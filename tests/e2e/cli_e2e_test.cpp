@@ -1,0 +1,126 @@
+// The real keldan binary as a user meets it on a command line: --help and --version, a start
+// without a display that builds nothing, and a headless build whose tool output goes to the log
+// file while standard error gets plain report lines and one result line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "tests/common/shell.h"
+#include "tests/common/workspace.h"
+
+namespace keldan {
+namespace {
+
+using Json = nlohmann::json;
+using testkit::shell;
+using testkit::shellOutput;
+using testkit::shellQuoted;
+
+class CliE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo_ = ws.hostPath("demo");
+    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(demo_) +
+                    " >/dev/null"),
+              0);
+    std::filesystem::copy_file(KELDAN_BINARY, demo_ + "/keldan");
+    before_ = testkit::snapshotTree(demo_);
+  }
+
+  // Runs keldan in the workspace with standard output and error in files; the exit code.
+  int run(const std::string& args, const std::string& env = "") {
+    const std::string instance = "keldan-cli-e2e-" + std::to_string(std::random_device()());
+    return shell("cd " + shellQuoted(demo_) + " && env " + env + " KELDAN_INSTANCE=" + instance +
+                 " ./keldan " + args + " >" + shellQuoted(ws.hostPath("out")) + " 2>" +
+                 shellQuoted(ws.hostPath("err")) + " </dev/null");
+  }
+
+  std::vector<std::string> changes() const {
+    testkit::Snapshot after = testkit::snapshotTree(demo_);
+    after.erase("keldan");
+    testkit::Snapshot before = before_;
+    before.erase("keldan");
+    return testkit::compareSnapshots(before, after);
+  }
+
+  testkit::TempWorkspace ws;
+  std::string demo_;
+  testkit::Snapshot before_;
+};
+
+TEST_F(CliE2E, HelpAndVersionGoToStandardOutput) {
+  ASSERT_EQ(run("--help"), 0);
+  EXPECT_EQ(ws.read("out").rfind("usage: keldan ", 0), 0u) << ws.read("out");
+  EXPECT_NE(ws.read("out").find("Exit status:"), std::string::npos);
+  EXPECT_EQ(ws.read("err"), "");
+  ASSERT_EQ(run("--version"), 0);
+  EXPECT_EQ(ws.read("out"), std::string("keldan ") + KELDAN_TEST_VERSION + "\n");
+  EXPECT_EQ(changes(), std::vector<std::string>{});
+}
+
+TEST_F(CliE2E, NoDisplayAndNoHeadlessBuildsNothing) {
+  EXPECT_EQ(run("", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"), 2);
+  EXPECT_EQ(ws.read("err").rfind("keldan: no display was found", 0), 0u) << ws.read("err");
+  EXPECT_NE(ws.read("err").find("usage: keldan"), std::string::npos);
+  EXPECT_EQ(ws.read("out"), "");
+  EXPECT_FALSE(std::filesystem::exists(demo_ + "/Mini_DirER.ISO"));
+  EXPECT_EQ(changes(), std::vector<std::string>{});
+}
+
+TEST_F(CliE2E, BadOptionsNameTheProblem) {
+  EXPECT_EQ(run("--headless --target=floppy"), 2);
+  EXPECT_EQ(ws.read("err").rfind("keldan: --target: floppy", 0), 0u) << ws.read("err");
+  EXPECT_EQ(run("--headless --transcript=" + shellQuoted(ws.hostPath("no/such/t.jsonl"))), 2);
+  EXPECT_EQ(ws.read("err"), "keldan: cannot write the transcript " +
+                                ws.hostPath("no/such/t.jsonl") + ": No such file or directory\n");
+  EXPECT_EQ(changes(), std::vector<std::string>{});
+}
+
+TEST_F(CliE2E, HeadlessBuildKeepsToolOutputInTheLogAndSaysWhatItMade) {
+  const std::string log = ws.hostPath("logs/keldan.log");
+  ASSERT_EQ(run("--headless --target=setupldr --answers=y,y --log=" + shellQuoted(log) +
+                    " --transcript " + shellQuoted(ws.hostPath("t.jsonl")),
+                "KELDAN_SIBLING_LOG=" + shellQuoted(ws.hostPath("SIBLING.LOG"))),
+            0);
+  // Let the detached removal of the scratch folder finish: it too writes only to the log.
+  for (int i = 0; i < 50 && std::filesystem::exists(demo_ + "/QIMPETEMP"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const std::string err = ws.read("err");
+  const std::string iso = demo_ + "/Mini_DirER.ISO";
+  const uint64_t size = std::filesystem::file_size(iso);
+  EXPECT_EQ(err.find('\033'), std::string::npos);
+  EXPECT_EQ(err.find("processed"), std::string::npos);
+  EXPECT_NE(err.find("正在创建ISO文件...\n"), std::string::npos);
+  EXPECT_NE(err.find("[问题] 03PECORE被过度精简！是否继续？ -> yes (from --answers)\n"),
+            std::string::npos);
+  const size_t last = err.rfind('\n', err.size() - 2);
+  const std::string result = err.substr(last + 1);
+  EXPECT_EQ(result.rfind("keldan: made " + iso + " (", 0), 0u) << result;
+  EXPECT_NE(ws.read("logs/keldan.log").find("processed file: "), std::string::npos);
+  EXPECT_EQ(ws.read("out"), "");
+
+  // Every event has its time, in order; the end names the image with its size.
+  std::istringstream in(ws.read("t.jsonl"));
+  std::string line;
+  double t = 0;
+  Json end;
+  while (std::getline(in, line)) {
+    const Json e = Json::parse(line);
+    ASSERT_TRUE(e["t"].is_number()) << line;
+    EXPECT_GE(e["t"].get<double>(), t) << line;
+    t = e["t"].get<double>();
+    if (e["event"] == "end") end = e;
+  }
+  EXPECT_EQ(end["outputs"],
+            Json::parse(R"([{"path":")" + iso + R"(","size":)" + std::to_string(size) + "}]"));
+}
+
+}  // namespace
+}  // namespace keldan
