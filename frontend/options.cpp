@@ -79,7 +79,7 @@ std::string footer(const std::string& logFile) {
       "  3    another instance is running\n"
       "  129  ended by SIGHUP, 130 by SIGINT (Ctrl+C), 143 by SIGTERM: 128 + the signal\n"
       "       number; the workspace is put back first\n"
-      "  The window always exits with 0.\n";
+      "  The window exits with 0 unless a signal ended it.\n";
   return text;
 }
 

@@ -1,4 +1,4 @@
-// Message, error and question boxes on QMessageBox.
+// Message, error and question boxes on QMessageBox, with the button texts of a Chinese Windows.
 #include "frontend/qt/dialogs.h"
 
 #include <QCloseEvent>
@@ -13,6 +13,12 @@ namespace keldan {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The buttons as a Chinese Windows labels them; the dialog texts tell the user to press "是(Y)"
+// or "否(N)". The mnemonic answers the plain letter key, as on Windows.
+const char* const kOkText = "确定";
+const char* const kYesText = "是(&Y)";
+const char* const kNoText = "否(&N)";
 
 // A Yes/No box that only an answer ends: Escape and the window's close are ignored.
 class QuestionBox : public QMessageBox {
@@ -49,6 +55,7 @@ std::unique_ptr<QMessageBox> makeOkBox(QMessageBox::Icon icon, const std::string
   prepare(*box, caption, text);
   box->setIcon(icon);
   box->setStandardButtons(QMessageBox::Ok);
+  box->button(QMessageBox::Ok)->setText(QString::fromUtf8(kOkText));
   box->setDefaultButton(QMessageBox::Ok);
   return box;
 }
@@ -70,6 +77,8 @@ std::unique_ptr<QMessageBox> makeQuestionBox(const std::string& caption, const s
   box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   box->setIcon(QMessageBox::Question);
   box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  box->button(QMessageBox::Yes)->setText(QString::fromUtf8(kYesText));
+  box->button(QMessageBox::No)->setText(QString::fromUtf8(kNoText));
   box->setDefaultButton(noIsDefault(style) ? QMessageBox::No : QMessageBox::Yes);
   return box;
 }

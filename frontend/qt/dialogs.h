@@ -1,5 +1,5 @@
-// The window's dialogs: the plain message box (caption, text, OK), the error box and the yes/no
-// question box (caption, text, question icon, Yes and No, the default button of the style).
+// The window's dialogs: the plain message box (caption, text, 确定), the error box and the yes/no
+// question box (caption, text, question icon, 是(Y) and 否(N), the default button of the style).
 //
 // Boxes have no owner window and are application-modal. A question cannot be dismissed without
 // an answer (no close button, Escape does nothing), as on Windows. These build and run boxes;

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/window_model.h"
 #include "frontend/qt/dialog_text.h"
@@ -11,6 +12,7 @@
 #include "frontend/qt/qt_front_end.h"
 #include "support/step_ui.h"
 #include "tests/qt/box_driver.h"
+#include "tests/qt/screenshot.h"
 
 namespace keldan {
 namespace {
@@ -39,7 +41,6 @@ TEST(DialogText, DefaultButtonOfTheStyle) {
   EXPECT_FALSE(noIsDefault(0x224));  // a third button's default is not No
 }
 
-
 TEST(Dialogs, QuestionBoxAsBuilt) {
   const auto box = makeQuestionBox("是否继续？", "第一行\r第二行", kStyleDefaultNo);
   EXPECT_EQ(box->windowTitle(), QString::fromUtf8("是否继续？"));
@@ -53,6 +54,47 @@ TEST(Dialogs, QuestionBoxAsBuilt) {
   EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
   EXPECT_EQ(makeQuestionBox("c", "t", kStyleDefaultYes)->defaultButton()->text(),
             box->button(QMessageBox::Yes)->text());
+}
+
+TEST(Dialogs, ButtonsCarryTheTextsOfAChineseWindows) {
+  const auto question = makeQuestionBox("问题", "是否关闭？", kStyleDefaultNo);
+  EXPECT_EQ(question->button(QMessageBox::Yes)->text(), QString::fromUtf8("是(&Y)"));
+  EXPECT_EQ(question->button(QMessageBox::No)->text(), QString::fromUtf8("否(&N)"));
+  for (const auto& box : {makeMessageBox("c", "t"), makeErrorBox("c", "t")}) {
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), QString::fromUtf8("确定"));
+  }
+}
+
+// The plain letter answers a question, as the underlined letter of a Windows box does.
+TEST(Dialogs, TheLettersYAndNAnswer) {
+  const struct {
+    unsigned style;
+    Qt::Key key;
+    QMessageBox::StandardButton answer;
+  } kCases[] = {{kStyleDefaultNo, Qt::Key_Y, QMessageBox::Yes},
+                {kStyleDefaultYes, Qt::Key_N, QMessageBox::No}};
+  for (const auto& c : kCases) {
+    const auto box = makeQuestionBox("问题", "是否关闭？", c.style);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    QTest::keyClick(box.get(), c.key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->clickedButton() != nullptr; }, 2000)) << c.key;
+    EXPECT_EQ(box->clickedButton(), box->button(c.answer)) << c.key;
+  }
+}
+
+// The picture of a question box for the documentation (saved where KELDAN_SCREENSHOT_DIR says).
+TEST(Dialogs, QuestionBoxScreenshot) {
+  const auto box = makeQuestionBox(
+      " 制作支持UltraISO USB_HDD+ V2的ISO？",
+      "\r\r需要支持UltraISO U+，请选“是(Y)”\r\r用 于 量产或刻录光盘，请选“否(N)”\r\r",
+      kStyleDefaultNo);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+  QTest::qWait(50);
+  EXPECT_TRUE(qttest::saveScreenshot(*box, "question-box"));
+  box->button(QMessageBox::No)->click();
 }
 
 TEST(Dialogs, MessageBoxHasTheTitleAndOneOkButton) {
