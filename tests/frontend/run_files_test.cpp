@@ -22,6 +22,13 @@ EnvLookup env(const std::map<std::string, const char*>& vars) {
   };
 }
 
+#ifdef _WIN32
+TEST(LogFile, TheLocalApplicationDataFolder) {
+  EXPECT_EQ(defaultLogFile(env({{"LOCALAPPDATA", "C:\\Users\\u\\AppData\\Local"}})),
+            "C:\\Users\\u\\AppData\\Local\\keldan\\keldan.log");
+  EXPECT_EQ(defaultLogFile(env({{"HOME", "C:\\Users\\u"}})), "");
+}
+#else
 TEST(LogFile, TheStateFolderOfTheUser) {
   EXPECT_EQ(defaultLogFile(env({{"HOME", "/home/u"}})), "/home/u/.local/state/keldan/keldan.log");
   EXPECT_EQ(defaultLogFile(env({{"HOME", "/home/u"}, {"XDG_STATE_HOME", "/var/st"}})),
@@ -31,6 +38,7 @@ TEST(LogFile, TheStateFolderOfTheUser) {
             "/home/u/.local/state/keldan/keldan.log");
   EXPECT_EQ(defaultLogFile(env({})), "");
 }
+#endif
 
 TEST(Display, ADisplayOrAQtPlatformAllowsTheWindow) {
   const struct {
