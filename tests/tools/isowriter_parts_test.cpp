@@ -133,16 +133,16 @@ TEST(IsoBootCatalog, ValidationEntrySumsToZeroAndSectionsFollowPlatforms) {
 }
 
 TEST(IsoLayout, LargeFilesTakeSeveralExtentsUnlessTheLevelForbidsIt) {
-  ImageSpec spec = newImageSpec();
+  ImageInput input = newImageInput();
   Node big;
   big.name = big.ansiName = "big.bin";
-  big.data = addFileData(spec, "/nonexistent", (5ull << 30) + 1);
-  spec.nodes.push_back(big);
-  spec.nodes[0].children.push_back(1);
+  big.data = addFileData(input, "/nonexistent", (5ull << 30) + 1);
+  input.nodes.push_back(big);
+  input.nodes[0].children.push_back(1);
   SharedCopies shared = {0};
   Layout layout;
   std::string error;
-  ASSERT_TRUE(planLayout(spec, shared, layout, error)) << error;
+  ASSERT_TRUE(planLayout(input, shared, layout, error)) << error;
   const std::vector<PlannedRecord>& records = layout.iso.dirs[0].records;
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].size, kMaxExtent);
@@ -152,8 +152,8 @@ TEST(IsoLayout, LargeFilesTakeSeveralExtentsUnlessTheLevelForbidsIt) {
   EXPECT_EQ(records[1].lba, records[0].lba + kMaxExtent / kSector);
   EXPECT_EQ(layout.totalSectors, records[1].lba + (records[1].size + kSector - 1) / kSector);
 
-  spec.multiExtent = false;
-  EXPECT_FALSE(planLayout(spec, shared, layout, error));
+  input.multiExtent = false;
+  EXPECT_FALSE(planLayout(input, shared, layout, error));
   EXPECT_NE(error.find("/big.bin"), std::string::npos) << error;
 }
 

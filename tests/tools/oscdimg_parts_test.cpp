@@ -21,30 +21,30 @@ TEST(IsoSharedCopies, JoinsOnlyFilesWithTheSameBytes) {
   std::string same = tools::test::sampleBytes(5000, 1);
   std::string sameSizeOther = same;
   sameSizeOther[4999] ^= 1;  // same size, same start, last byte differs
-  ImageSpec spec = newImageSpec();
+  ImageInput input = newImageInput();
   const std::pair<std::string, std::string> files[] = {
       {"a", same},       {"b", sameSizeOther}, {"c", same},       {"d", sameSizeOther},
       {"e", "x"},        {"empty1", ""},       {"empty2", ""},    {"pair1", "same"},
       {"pair2", "same"}, {"odd1", "fives"},    {"odd2", "fivez"},
   };
-  for (const auto& [name, bytes] : files) addFileData(spec, dir.write(name, bytes), bytes.size());
+  for (const auto& [name, bytes] : files) addFileData(input, dir.write(name, bytes), bytes.size());
   SharedCopies shared;
   std::string error;
-  ASSERT_TRUE(findSharedCopies(spec, true, shared, error)) << error;
+  ASSERT_TRUE(findSharedCopies(input, true, shared, error)) << error;
   EXPECT_EQ(shared, (SharedCopies{0, 1, 0, 1, 4, 5, 6, 7, 7, 9, 10}));
 
-  ASSERT_TRUE(findSharedCopies(spec, false, shared, error)) << error;
+  ASSERT_TRUE(findSharedCopies(input, false, shared, error)) << error;
   EXPECT_EQ(shared, (SharedCopies{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST(IsoSharedCopies, AFileThatCannotBeReadIsAnError) {
   tools::test::ScratchDir dir;
-  ImageSpec spec = newImageSpec();
-  addFileData(spec, dir.write("a", "abc"), 3);
-  addFileData(spec, dir.host("gone"), 3);
+  ImageInput input = newImageInput();
+  addFileData(input, dir.write("a", "abc"), 3);
+  addFileData(input, dir.host("gone"), 3);
   SharedCopies shared;
   std::string error;
-  EXPECT_FALSE(findSharedCopies(spec, true, shared, error));
+  EXPECT_FALSE(findSharedCopies(input, true, shared, error));
   EXPECT_NE(error.find("gone"), std::string::npos) << error;
 }
 

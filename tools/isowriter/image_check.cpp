@@ -29,7 +29,7 @@ struct ParsedRecord {
 
 class Checker {
  public:
-  Checker(const ImageSpec& spec, const Layout& layout) : spec_(spec), layout_(layout) {}
+  Checker(const ImageInput& input, const Layout& layout) : input_(input), layout_(layout) {}
   bool run(const std::string& path, std::string& error);
 
  private:
@@ -48,7 +48,7 @@ class Checker {
     return uint64_t{lba} + (size + kSector - 1) / kSector <= layout_.totalSectors;
   }
 
-  const ImageSpec& spec_;
+  const ImageInput& input_;
   const Layout& layout_;
   host::Reader reader_;
   std::string error_;
@@ -82,7 +82,7 @@ bool Checker::descriptor(uint32_t lba, bool joliet, const PlannedTree& tree) {
 
 bool Checker::descriptorSequence() {
   std::string d;
-  if (!spec_.boot.empty()) {
+  if (!input_.boot.empty()) {
     if (!read(layout_.bootRecordLba, kSector, d)) return false;
     if (d[0] != 0 || d.compare(1, 5, "CD001") != 0 ||
         d.compare(7, 23, "EL TORITO SPECIFICATION") != 0 || le32(d, 0x47) != layout_.catalogLba)
@@ -147,9 +147,9 @@ bool Checker::directory(const PlannedTree& tree, const PlannedDir& dir, const st
     const PlannedRecord& want = dir.records[i];
     if (got.id != want.id || got.lba != want.lba || got.size != want.size ||
         got.flags != want.flags)
-      return fail(where + ": the record of " + nodePath(spec_, want.node) + " is wrong");
+      return fail(where + ": the record of " + nodePath(input_, want.node) + " is wrong");
     if (!extentInside(got.lba, got.size))
-      return fail(where + ": " + nodePath(spec_, want.node) + " lies outside the image");
+      return fail(where + ": " + nodePath(input_, want.node) + " lies outside the image");
   }
   return true;
 }
@@ -164,7 +164,7 @@ bool Checker::catalog() {
     return fail("the boot catalog's validation entry is wrong");
   std::vector<size_t> entryAt = {32};
   std::vector<uint8_t> platform = {static_cast<uint8_t>(c[1])};
-  for (size_t at = 64; at + 32 <= kSector && entryAt.size() < spec_.boot.size();) {
+  for (size_t at = 64; at + 32 <= kSector && entryAt.size() < input_.boot.size();) {
     unsigned char header = static_cast<unsigned char>(c[at]);
     if (header != 0x90 && header != 0x91) return fail("a boot catalog section is missing");
     uint32_t count = le16(c, at + 2);
@@ -174,9 +174,9 @@ bool Checker::catalog() {
     }
     at += 32 * (count + 1);
   }
-  if (entryAt.size() != spec_.boot.size()) return fail("the boot catalog has a wrong entry count");
+  if (entryAt.size() != input_.boot.size()) return fail("the boot catalog has a wrong entry count");
   for (size_t i = 0; i < entryAt.size(); ++i) {
-    const BootEntry& want = spec_.boot[i];
+    const BootEntry& want = input_.boot[i];
     size_t at = entryAt[i];
     if (at + 32 > kSector || static_cast<unsigned char>(c[at]) != 0x88 || c[at + 1] != 0 ||
         platform[i] != want.platformId || le16(c, at + 6) != want.loadSectors ||
@@ -196,23 +196,23 @@ bool Checker::run(const std::string& path, std::string& error) {
        pathTable(layout_.iso, true, "the M path table");
   for (size_t i = 0; ok && i < layout_.iso.dirs.size(); ++i)
     ok = directory(layout_.iso, layout_.iso.dirs[i], "the ISO 9660");
-  if (ok && spec_.joliet) {
+  if (ok && input_.joliet) {
     ok = descriptor(layout_.jolietDescriptorLba, true, layout_.joliet) &&
          pathTable(layout_.joliet, false, "the Joliet L path table") &&
          pathTable(layout_.joliet, true, "the Joliet M path table");
     for (size_t i = 0; ok && i < layout_.joliet.dirs.size(); ++i)
       ok = directory(layout_.joliet, layout_.joliet.dirs[i], "the Joliet");
   }
-  if (ok && !spec_.boot.empty()) ok = catalog();
+  if (ok && !input_.boot.empty()) ok = catalog();
   if (!ok) error = error_;
   return ok;
 }
 
 }  // namespace
 
-bool checkImage(const std::string& path, const ImageSpec& spec, const Layout& layout,
+bool checkImage(const std::string& path, const ImageInput& input, const Layout& layout,
                 std::string& error) {
-  Checker checker(spec, layout);
+  Checker checker(input, layout);
   return checker.run(path, error);
 }
 

@@ -5,12 +5,12 @@
 #pragma once
 #include <string>
 
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 #include "tools/isowriter/layout.h"
 
 namespace keldan::iso {
 
-bool checkImage(const std::string& path, const ImageSpec& spec, const Layout& layout,
+bool checkImage(const std::string& path, const ImageInput& input, const Layout& layout,
                 std::string& error);
 
 }  // namespace keldan::iso

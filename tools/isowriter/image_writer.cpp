@@ -15,22 +15,22 @@ namespace {
 constexpr size_t kCopyBlock = 1 << 20;
 constexpr uint32_t kPvdLba = 16;
 
-std::string rootRecord(const ImageSpec& spec, const PlannedTree& tree) {
+std::string rootRecord(const ImageInput& input, const PlannedTree& tree) {
   const PlannedDir& root = tree.dirs[0];
-  return directoryRecord(std::string(1, '\0'), root.lba, root.size, recordDate(spec.nodes[0].time),
+  return directoryRecord(std::string(1, '\0'), root.lba, root.size, recordDate(input.nodes[0].time),
                          kFlagDirectory);
 }
 
-void putDirectory(const ImageSpec& spec, const PlannedTree& tree, const PlannedDir& dir,
+void putDirectory(const ImageInput& input, const PlannedTree& tree, const PlannedDir& dir,
                   std::string& out) {
   const PlannedDir& parent = tree.dirs[dir.parent];
   std::string records = directoryRecord(std::string(1, '\0'), dir.lba, dir.size,
-                                        recordDate(spec.nodes[dir.node].time), kFlagDirectory);
+                                        recordDate(input.nodes[dir.node].time), kFlagDirectory);
   records += directoryRecord(std::string(1, '\1'), parent.lba, parent.size,
-                             recordDate(spec.nodes[parent.node].time), kFlagDirectory);
+                             recordDate(input.nodes[parent.node].time), kFlagDirectory);
   for (const PlannedRecord& r : dir.records) {
     std::string record =
-        directoryRecord(r.id, r.lba, r.size, recordDate(spec.nodes[r.node].time), r.flags);
+        directoryRecord(r.id, r.lba, r.size, recordDate(input.nodes[r.node].time), r.flags);
     if (records.size() % kSector + record.size() > kSector)
       records.append(kSector - records.size() % kSector, '\0');
     records += record;
@@ -54,27 +54,27 @@ std::string ucs2VolumeId(const std::string& utf8) {
   return jolietIdentifier(name);
 }
 
-void putDescriptors(const ImageSpec& spec, const Layout& layout, std::string& out) {
+void putDescriptors(const ImageInput& input, const Layout& layout, std::string& out) {
   VolumeFields primary;
-  primary.volumeId = spec.volumeId.substr(0, 32);
+  primary.volumeId = input.volumeId.substr(0, 32);
   primary.spaceSize = layout.totalSectors;
   primary.pathTableSize = layout.iso.pathTableSize;
   primary.lPathLba = layout.iso.lPathLba;
   primary.mPathLba = layout.iso.mPathLba;
-  primary.rootRecord = rootRecord(spec, layout.iso);
-  primary.date = volumeDate(spec.volumeTime);
+  primary.rootRecord = rootRecord(input, layout.iso);
+  primary.date = volumeDate(input.volumeTime);
   out.replace(size_t{kPvdLba} * kSector, kSector, volumeDescriptor(primary));
-  if (!spec.boot.empty())
+  if (!input.boot.empty())
     out.replace(size_t{layout.bootRecordLba} * kSector, kSector,
                 bootRecordDescriptor(layout.catalogLba));
-  if (spec.joliet) {
+  if (input.joliet) {
     VolumeFields joliet = primary;
     joliet.joliet = true;
-    joliet.volumeId = ucs2VolumeId(spec.volumeIdUtf8);
+    joliet.volumeId = ucs2VolumeId(input.volumeIdUtf8);
     joliet.pathTableSize = layout.joliet.pathTableSize;
     joliet.lPathLba = layout.joliet.lPathLba;
     joliet.mPathLba = layout.joliet.mPathLba;
-    joliet.rootRecord = rootRecord(spec, layout.joliet);
+    joliet.rootRecord = rootRecord(input, layout.joliet);
     out.replace(size_t{layout.jolietDescriptorLba} * kSector, kSector, volumeDescriptor(joliet));
   }
   out.replace(size_t{layout.terminatorLba} * kSector, kSector, terminatorDescriptor());
@@ -187,15 +187,15 @@ bool DataCopier::copyBytes(host::Reader& reader, const FileData& file, const std
 
 }  // namespace
 
-bool metadataSectors(const ImageSpec& spec, const Layout& layout, std::string& bytes,
+bool metadataSectors(const ImageInput& input, const Layout& layout, std::string& bytes,
                      std::string& error) {
   bytes.assign(size_t{layout.firstDataLba} * kSector, '\0');
-  putDescriptors(spec, layout, bytes);
+  putDescriptors(input, layout, bytes);
   putPathTables(layout.iso, bytes);
-  if (spec.joliet) putPathTables(layout.joliet, bytes);
-  if (!spec.boot.empty()) {
+  if (input.joliet) putPathTables(layout.joliet, bytes);
+  if (!input.boot.empty()) {
     std::vector<CatalogEntry> entries;
-    for (const BootEntry& e : spec.boot)
+    for (const BootEntry& e : input.boot)
       entries.push_back(CatalogEntry{e.platformId, e.loadSectors, layout.dataLba[e.data]});
     std::string sector;
     if (!bootCatalog(entries, sector)) {
@@ -204,21 +204,21 @@ bool metadataSectors(const ImageSpec& spec, const Layout& layout, std::string& b
     }
     bytes.replace(size_t{layout.catalogLba} * kSector, kSector, sector);
   }
-  for (const PlannedDir& dir : layout.iso.dirs) putDirectory(spec, layout.iso, dir, bytes);
-  for (const PlannedDir& dir : layout.joliet.dirs) putDirectory(spec, layout.joliet, dir, bytes);
+  for (const PlannedDir& dir : layout.iso.dirs) putDirectory(input, layout.iso, dir, bytes);
+  for (const PlannedDir& dir : layout.joliet.dirs) putDirectory(input, layout.joliet, dir, bytes);
   return true;
 }
 
-bool writeImage(const ImageSpec& spec, const Layout& layout, host::Writer& out,
+bool writeImage(const ImageInput& input, const Layout& layout, host::Writer& out,
                 const ProgressFn& progress, std::string& error) {
   std::string meta;
-  if (!metadataSectors(spec, layout, meta, error) || !out.write(meta.data(), meta.size(), error))
+  if (!metadataSectors(input, layout, meta, error) || !out.write(meta.data(), meta.size(), error))
     return false;
   uint64_t total = uint64_t{layout.totalSectors} * kSector;
   DataCopier copier(out, progress, total);
   copier.start(meta.size());
   for (size_t d : layout.writeOrder)
-    if (!copier.copy(spec.files[d], layout.dataLba[d], error)) return false;
+    if (!copier.copy(input.files[d], layout.dataLba[d], error)) return false;
   if (progress) progress(total, total);
   return out.finish(total, error);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tools/isowriter/host_files.h"
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 #include "tools/isowriter/layout.h"
 
 namespace keldan::iso {
@@ -17,10 +17,10 @@ namespace keldan::iso {
 using ProgressFn = std::function<void(uint64_t done, uint64_t total)>;
 
 // The sectors before the file data: system area, descriptors, path tables, catalog, directories.
-bool metadataSectors(const ImageSpec& spec, const Layout& layout, std::string& bytes,
+bool metadataSectors(const ImageInput& input, const Layout& layout, std::string& bytes,
                      std::string& error);
 
-bool writeImage(const ImageSpec& spec, const Layout& layout, host::Writer& out,
+bool writeImage(const ImageInput& input, const Layout& layout, host::Writer& out,
                 const ProgressFn& progress, std::string& error);
 
 }  // namespace keldan::iso

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 
 namespace keldan::iso {
 

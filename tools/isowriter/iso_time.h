@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 
 namespace keldan::iso {
 

@@ -18,32 +18,32 @@ struct Child {
 };
 
 // The visible children of a folder with unique identifiers, in the standard's order.
-std::vector<Child> isoChildren(const ImageSpec& spec, const Node& folder) {
+std::vector<Child> isoChildren(const ImageInput& input, const Node& folder) {
   std::vector<size_t> nodes;
   std::vector<IsoName> names;
   for (size_t c : folder.children) {
-    const Node& n = spec.nodes[c];
+    const Node& n = input.nodes[c];
     if (n.hideIso) continue;
     nodes.push_back(c);
-    names.push_back(isoNameOf(n.ansiName, n.folder, spec.names));
+    names.push_back(isoNameOf(n.ansiName, n.folder, input.names));
   }
-  makeUniqueIso(names, spec.names);
+  makeUniqueIso(names, input.names);
   std::vector<Child> children;
   for (size_t i = 0; i < nodes.size(); ++i)
-    children.push_back(Child{nodes[i], isoIdentifier(names[i], spec.names)});
+    children.push_back(Child{nodes[i], isoIdentifier(names[i], input.names)});
   return children;
 }
 
-std::vector<Child> jolietChildren(const ImageSpec& spec, const Node& folder) {
+std::vector<Child> jolietChildren(const ImageInput& input, const Node& folder) {
   std::vector<size_t> nodes;
   std::vector<JolietName> names;
   for (size_t c : folder.children) {
-    const Node& n = spec.nodes[c];
+    const Node& n = input.nodes[c];
     if (n.hideJoliet) continue;
     nodes.push_back(c);
-    names.push_back(jolietNameOf(n.name, n.folder, spec.jolietMaxChars));
+    names.push_back(jolietNameOf(n.name, n.folder, input.jolietMaxChars));
   }
-  makeUniqueJoliet(names, spec.jolietMaxChars);
+  makeUniqueJoliet(names, input.jolietMaxChars);
   std::vector<Child> children;
   for (size_t i = 0; i < nodes.size(); ++i)
     children.push_back(Child{nodes[i], jolietIdentifier(names[i])});
@@ -51,20 +51,20 @@ std::vector<Child> jolietChildren(const ImageSpec& spec, const Node& folder) {
 }
 
 template <typename ChildrenOf>
-PlannedTree buildTree(const ImageSpec& spec, size_t unit, ChildrenOf childrenOf) {
+PlannedTree buildTree(const ImageInput& input, size_t unit, ChildrenOf childrenOf) {
   PlannedTree tree;
   tree.dirs.push_back(PlannedDir{0, 0, std::string(1, '\0'), 0, 0, {}});
   for (size_t d = 0; d < tree.dirs.size(); ++d) {
-    std::vector<Child> children = childrenOf(spec, spec.nodes[tree.dirs[d].node]);
+    std::vector<Child> children = childrenOf(input, input.nodes[tree.dirs[d].node]);
     std::stable_sort(children.begin(), children.end(), [&](const Child& a, const Child& b) {
-      return identifierBefore(a.id, spec.nodes[a.node].folder, b.id, spec.nodes[b.node].folder,
+      return identifierBefore(a.id, input.nodes[a.node].folder, b.id, input.nodes[b.node].folder,
                               unit);
     });
     for (const Child& c : children) {
       PlannedRecord record;
       record.id = c.id;
       record.node = c.node;
-      if (spec.nodes[c.node].folder) {
+      if (input.nodes[c.node].folder) {
         record.flags = kFlagDirectory;
         record.lba = static_cast<uint32_t>(tree.dirs.size());  // the dir index until placed
         tree.dirs.push_back(PlannedDir{c.node, d, c.id, 0, 0, {}});
@@ -76,19 +76,19 @@ PlannedTree buildTree(const ImageSpec& spec, size_t unit, ChildrenOf childrenOf)
 }
 
 // Expands file records into their extents once the data has its place; sizes directories.
-bool placeRecords(const ImageSpec& spec, const Layout& layout, bool isoTree, PlannedTree& tree,
+bool placeRecords(const ImageInput& input, const Layout& layout, bool isoTree, PlannedTree& tree,
                   std::string& error) {
   for (PlannedDir& dir : tree.dirs) {
     std::vector<PlannedRecord> records;
     for (const PlannedRecord& r : dir.records) {
-      const Node& node = spec.nodes[r.node];
+      const Node& node = input.nodes[r.node];
       if (node.folder) {
         records.push_back(r);
         continue;
       }
-      uint64_t size = spec.files[node.data].size;
-      if (size > 0xFFFFFFFFull && !spec.multiExtent) {
-        error = nodePath(spec, r.node) + " is 4 GiB or larger; use -iso-level 3 or higher";
+      uint64_t size = input.files[node.data].size;
+      if (size > 0xFFFFFFFFull && !input.multiExtent) {
+        error = nodePath(input, r.node) + " is 4 GiB or larger; use -iso-level 3 or higher";
         return false;
       }
       uint8_t flags = isoTree && node.existenceBit ? kFlagExistence : 0;
@@ -134,25 +134,25 @@ void placePathTables(PlannedTree& tree, uint32_t& cursor) {
 }
 
 // File data: boot images first, then the files in tree order; a shared copy is placed once.
-void placeData(const ImageSpec& spec, const SharedCopies& shared, Layout& layout,
+void placeData(const ImageInput& input, const SharedCopies& shared, Layout& layout,
                uint32_t& cursor) {
-  layout.dataLba.assign(spec.files.size(), 0);
-  std::vector<bool> placed(spec.files.size(), false);
+  layout.dataLba.assign(input.files.size(), 0);
+  std::vector<bool> placed(input.files.size(), false);
   std::vector<size_t> order;
-  for (const BootEntry& entry : spec.boot) order.push_back(entry.data);
-  for (const Node& node : spec.nodes)
+  for (const BootEntry& entry : input.boot) order.push_back(entry.data);
+  for (const Node& node : input.nodes)
     if (!node.folder && node.data != kNoData) order.push_back(node.data);
   for (size_t d : order) {
     size_t owner = shared[d];
-    if (placed[owner] || spec.files[owner].bootCatalog) continue;
+    if (placed[owner] || input.files[owner].bootCatalog) continue;
     placed[owner] = true;
-    if (spec.files[owner].size == 0) continue;
+    if (input.files[owner].size == 0) continue;
     layout.dataLba[owner] = cursor;
     layout.writeOrder.push_back(owner);
-    cursor += sectorsOf(spec.files[owner].size);
+    cursor += sectorsOf(input.files[owner].size);
   }
-  for (size_t d = 0; d < spec.files.size(); ++d) {
-    if (spec.files[d].bootCatalog)
+  for (size_t d = 0; d < input.files.size(); ++d) {
+    if (input.files[d].bootCatalog)
       layout.dataLba[d] = layout.catalogLba;
     else
       layout.dataLba[d] = layout.dataLba[shared[d]];
@@ -186,62 +186,62 @@ std::vector<PlannedRecord> fileRecords(const std::string& id, size_t node, uint3
   return records;
 }
 
-std::string nodePath(const ImageSpec& spec, size_t node) {
+std::string nodePath(const ImageInput& input, size_t node) {
   std::string path;
-  for (size_t n = node; n != 0; n = spec.nodes[n].parent) path = "/" + spec.nodes[n].name + path;
+  for (size_t n = node; n != 0; n = input.nodes[n].parent) path = "/" + input.nodes[n].name + path;
   return path.empty() ? "/" : path;
 }
 
-bool planLayout(const ImageSpec& spec, const SharedCopies& shared, Layout& layout,
+bool planLayout(const ImageInput& input, const SharedCopies& shared, Layout& layout,
                 std::string& error) {
   layout = Layout();
-  layout.iso = buildTree(spec, 1, isoChildren);
-  if (spec.joliet) layout.joliet = buildTree(spec, 2, jolietChildren);
+  layout.iso = buildTree(input, 1, isoChildren);
+  if (input.joliet) layout.joliet = buildTree(input, 2, jolietChildren);
   if (layout.iso.dirs.size() > 0xFFFF || layout.joliet.dirs.size() > 0xFFFF) {
     error = "the tree has more than 65535 folders, more than a path table can number";
     return false;
   }
   uint32_t cursor = 16;
   ++cursor;  // the primary volume descriptor
-  if (!spec.boot.empty()) layout.bootRecordLba = cursor++;
-  if (spec.joliet) layout.jolietDescriptorLba = cursor++;
+  if (!input.boot.empty()) layout.bootRecordLba = cursor++;
+  if (input.joliet) layout.jolietDescriptorLba = cursor++;
   layout.terminatorLba = cursor++;
   placePathTables(layout.iso, cursor);
-  if (spec.joliet) placePathTables(layout.joliet, cursor);
-  if (!spec.boot.empty()) layout.catalogLba = cursor++;
+  if (input.joliet) placePathTables(layout.joliet, cursor);
+  if (!input.boot.empty()) layout.catalogLba = cursor++;
 
   // Directory sizes depend only on names and extent counts, so they are known before the data
   // has its place; the data follows the directories.
   Layout sizing = layout;
-  sizing.dataLba.assign(spec.files.size(), 0);
+  sizing.dataLba.assign(input.files.size(), 0);
   PlannedTree isoSized = layout.iso, jolietSized = layout.joliet;
-  if (!placeRecords(spec, sizing, true, isoSized, error) ||
-      !placeRecords(spec, sizing, false, jolietSized, error))
+  if (!placeRecords(input, sizing, true, isoSized, error) ||
+      !placeRecords(input, sizing, false, jolietSized, error))
     return false;
   uint64_t dirSectors = 0;
   for (const PlannedDir& d : isoSized.dirs) dirSectors += d.size / kSector;
   for (const PlannedDir& d : jolietSized.dirs) dirSectors += d.size / kSector;
   uint64_t dataStart = cursor + dirSectors;
   uint64_t end = dataStart;
-  for (size_t d = 0; d < spec.files.size(); ++d)
-    if (shared[d] == d && !spec.files[d].bootCatalog) end += sectorsOf(spec.files[d].size);
+  for (size_t d = 0; d < input.files.size(); ++d)
+    if (shared[d] == d && !input.files[d].bootCatalog) end += sectorsOf(input.files[d].size);
   if (end > 0xFFFFFFFFull) {
     error = "the image would be larger than ISO 9660 can address (8 TiB)";
     return false;
   }
   uint32_t dataCursor = static_cast<uint32_t>(dataStart);
   layout.firstDataLba = dataCursor;
-  placeData(spec, shared, layout, dataCursor);
-  if (!placeRecords(spec, layout, true, layout.iso, error) ||
-      !placeRecords(spec, layout, false, layout.joliet, error))
+  placeData(input, shared, layout, dataCursor);
+  if (!placeRecords(input, layout, true, layout.iso, error) ||
+      !placeRecords(input, layout, false, layout.joliet, error))
     return false;
   placeDirs(layout.iso, cursor);
   placeDirs(layout.joliet, cursor);
   layout.totalSectors = dataCursor;
   uint64_t bytes = uint64_t{layout.totalSectors} * kSector;
-  if (spec.sizeLimit != 0 && bytes > spec.sizeLimit) {
+  if (input.sizeLimit != 0 && bytes > input.sizeLimit) {
     error = "the image would be " + std::to_string(bytes) + " bytes, over the limit of " +
-            std::to_string(spec.sizeLimit);
+            std::to_string(input.sizeLimit);
     return false;
   }
   return true;

@@ -1,13 +1,13 @@
 // Where everything of an image goes: the two directory trees in path-table order with their
 // records sorted as ISO 9660 sets, the sectors of the descriptors, path tables, boot catalog,
 // directories and file data, and which files share one copy of their data.
-// Pure: it takes the image spec and the list of identical files and reads nothing.
+// Pure: it takes the image input and the list of identical files and reads nothing.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 
 namespace keldan::iso {
 
@@ -50,7 +50,7 @@ struct Layout {
   uint32_t bootRecordLba = 0, jolietDescriptorLba = 0, terminatorLba = 0, catalogLba = 0;
   uint32_t firstDataLba = 0;
   uint32_t totalSectors = 0;
-  std::vector<uint32_t> dataLba;   // per ImageSpec::files entry (a shared copy's LBA)
+  std::vector<uint32_t> dataLba;   // per ImageInput::files entry (a shared copy's LBA)
   std::vector<size_t> writeOrder;  // files whose bytes are written, in LBA order
 };
 
@@ -59,7 +59,7 @@ using SharedCopies = std::vector<size_t>;
 
 // The layout, or false with a reason (a file too large for the options, an image over the
 // size limit or over what ISO 9660 can address).
-bool planLayout(const ImageSpec& spec, const SharedCopies& shared, Layout& layout,
+bool planLayout(const ImageInput& input, const SharedCopies& shared, Layout& layout,
                 std::string& error);
 
 // The records of one file: one, or one per extent of at most kMaxExtent bytes with the
@@ -72,6 +72,6 @@ uint32_t recordLength(size_t idLength);
 uint32_t pathRecordLength(size_t idLength);
 
 // The path of a node from the root ("/A/b"), for messages.
-std::string nodePath(const ImageSpec& spec, size_t node);
+std::string nodePath(const ImageInput& input, size_t node);
 
 }  // namespace keldan::iso

@@ -79,16 +79,16 @@ bool eligible(const FileData& file) {
 }
 
 // Among files of one size: each joins the first earlier file of equal checksum and bytes.
-bool resolveGroup(const ImageSpec& spec, const std::vector<size_t>& members, Comparer& comparer,
+bool resolveGroup(const ImageInput& input, const std::vector<size_t>& members, Comparer& comparer,
                   SharedCopies& shared, std::string& error) {
   std::map<uint32_t, std::vector<size_t>> distinct;  // checksum -> different contents so far
   for (size_t index : members) {
     uint32_t crc = 0;
-    if (!comparer.checksum(spec.files[index], crc, error)) return false;
+    if (!comparer.checksum(input.files[index], crc, error)) return false;
     std::vector<size_t>& seen = distinct[crc];
     for (size_t candidate : seen) {
       bool equal = false;
-      if (!comparer.same(spec.files[candidate], spec.files[index], equal, error)) return false;
+      if (!comparer.same(input.files[candidate], input.files[index], equal, error)) return false;
       if (equal) {
         shared[index] = candidate;
         break;
@@ -101,22 +101,22 @@ bool resolveGroup(const ImageSpec& spec, const std::vector<size_t>& members, Com
 
 }  // namespace
 
-bool findSharedCopies(const ImageSpec& spec, bool enabled, SharedCopies& shared,
+bool findSharedCopies(const ImageInput& input, bool enabled, SharedCopies& shared,
                       std::string& error) {
-  shared.resize(spec.files.size());
+  shared.resize(input.files.size());
   for (size_t i = 0; i < shared.size(); ++i) shared[i] = i;
   if (!enabled) return true;
   std::map<uint64_t, std::vector<size_t>> bySize;
-  for (size_t i = 0; i < spec.files.size(); ++i)
-    if (eligible(spec.files[i])) bySize[spec.files[i].size].push_back(i);
+  for (size_t i = 0; i < input.files.size(); ++i)
+    if (eligible(input.files[i])) bySize[input.files[i].size].push_back(i);
   Comparer comparer;
   for (const auto& [size, members] : bySize) {
     if (members.size() == 2) {  // a pair is cheaper to compare than to checksum
       bool equal = false;
-      if (!comparer.same(spec.files[members[0]], spec.files[members[1]], equal, error))
+      if (!comparer.same(input.files[members[0]], input.files[members[1]], equal, error))
         return false;
       if (equal) shared[members[1]] = members[0];
-    } else if (members.size() > 2 && !resolveGroup(spec, members, comparer, shared, error)) {
+    } else if (members.size() > 2 && !resolveGroup(input, members, comparer, shared, error)) {
       return false;
     }
   }

@@ -8,15 +8,15 @@
 #pragma once
 #include <string>
 
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 #include "tools/isowriter/layout.h"
 
 namespace keldan::iso {
 
-// Every file maps to the first file (in ImageSpec::files order) with the same bytes, or to
+// Every file maps to the first file (in ImageInput::files order) with the same bytes, or to
 // itself; with `enabled` false, every file to itself. False with a reason when a file cannot
 // be read.
-bool findSharedCopies(const ImageSpec& spec, bool enabled, SharedCopies& shared,
+bool findSharedCopies(const ImageInput& input, bool enabled, SharedCopies& shared,
                       std::string& error);
 
 }  // namespace keldan::iso

@@ -32,12 +32,12 @@ Stamp TimeRule::of(int64_t seconds) const {
   return s;
 }
 
-TreeBuilder::TreeBuilder(ImageSpec& spec, const TimeRule& time, bool includeHidden)
-    : spec_(spec), time_(time), includeHidden_(includeHidden) {}
+TreeBuilder::TreeBuilder(ImageInput& input, const TimeRule& time, bool includeHidden)
+    : input_(input), time_(time), includeHidden_(includeHidden) {}
 
 size_t TreeBuilder::child(size_t folder, const std::string& name) const {
-  for (size_t c : spec_.nodes[folder].children)
-    if (spec_.nodes[c].name == name) return c;
+  for (size_t c : input_.nodes[folder].children)
+    if (input_.nodes[c].name == name) return c;
   return kNoData;
 }
 
@@ -48,9 +48,9 @@ size_t TreeBuilder::addNode(size_t folder, const std::string& name, bool isFolde
   node.folder = isFolder;
   node.parent = folder;
   node.time = time_.of(mtime);
-  spec_.nodes.push_back(node);
-  size_t index = spec_.nodes.size() - 1;
-  spec_.nodes[folder].children.push_back(index);
+  input_.nodes.push_back(node);
+  size_t index = input_.nodes.size() - 1;
+  input_.nodes[folder].children.push_back(index);
   return index;
 }
 
@@ -59,14 +59,14 @@ bool TreeBuilder::addEntry(size_t folder, const std::string& name, const std::st
   host::Entry entry;
   if (!host::statPath(hostPath, entry, error)) return false;
   size_t existing = child(folder, name);
-  if (existing != kNoData && !(entry.folder && spec_.nodes[existing].folder)) {
-    error = hostPath + " and an earlier entry have the same name " + nodePath(spec_, existing);
+  if (existing != kNoData && !(entry.folder && input_.nodes[existing].folder)) {
+    error = hostPath + " and an earlier entry have the same name " + nodePath(input_, existing);
     return false;
   }
   if (!entry.folder) {
     size_t node = addNode(folder, name, false, entry.mtime);
-    spec_.files.push_back(FileData{hostPath, entry.size, false, false});
-    spec_.nodes[node].data = spec_.files.size() - 1;
+    input_.files.push_back(FileData{hostPath, entry.size, false, false});
+    input_.nodes[node].data = input_.files.size() - 1;
     return true;
   }
   if (!entry.identity.empty() && openFolders_.count(entry.identity)) return true;  // a link loop
@@ -97,7 +97,7 @@ bool TreeBuilder::addFolderContents(size_t folder, const std::string& hostPath,
     error = "the source folder " + hostPath + " does not exist";
     return false;
   }
-  if (folder == 0) spec_.nodes[0].time = time_.of(entry.mtime);
+  if (folder == 0) input_.nodes[0].time = time_.of(entry.mtime);
   return walk(folder, hostPath, error);
 }
 
@@ -105,8 +105,8 @@ size_t TreeBuilder::folderAt(const std::string& path) {
   size_t folder = 0;
   for (const std::string& part : pathParts(path)) {
     size_t next = child(folder, part);
-    if (next == kNoData) next = addNode(folder, part, true, spec_.volumeTime.seconds);
-    if (!spec_.nodes[next].folder) return kNoData;
+    if (next == kNoData) next = addNode(folder, part, true, input_.volumeTime.seconds);
+    if (!input_.nodes[next].folder) return kNoData;
     folder = next;
   }
   return folder;
@@ -115,7 +115,7 @@ size_t TreeBuilder::folderAt(const std::string& path) {
 size_t TreeBuilder::find(const std::string& path) const {
   size_t node = 0;
   for (const std::string& part : pathParts(path)) {
-    if (!spec_.nodes[node].folder) return kNoData;
+    if (!input_.nodes[node].folder) return kNoData;
     node = child(node, part);
     if (node == kNoData) return kNoData;
   }
@@ -123,9 +123,9 @@ size_t TreeBuilder::find(const std::string& path) const {
 }
 
 void TreeBuilder::finish() {
-  for (Node& node : spec_.nodes) {
+  for (Node& node : input_.nodes) {
     std::sort(node.children.begin(), node.children.end(),
-              [&](size_t a, size_t b) { return spec_.nodes[a].name < spec_.nodes[b].name; });
+              [&](size_t a, size_t b) { return input_.nodes[a].name < input_.nodes[b].name; });
   }
 }
 

@@ -1,4 +1,4 @@
-// Builds the folder tree of an ImageSpec from host folders and files: folders merge, names are
+// Builds the folder tree of an ImageInput from host folders and files: folders merge, names are
 // taken as they are (UTF-8, with their code page 936 form), entries carry their own time or the
 // stamp, hidden entries are left out unless asked for, links are followed (a link back to an
 // enclosing folder is skipped) and anything but files and folders is skipped.
@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 
 namespace keldan::iso {
 
@@ -22,7 +22,7 @@ struct TimeRule {
 
 class TreeBuilder {
  public:
-  TreeBuilder(ImageSpec& spec, const TimeRule& time, bool includeHidden);
+  TreeBuilder(ImageInput& input, const TimeRule& time, bool includeHidden);
 
   // Adds what a host folder holds to the image folder `folder`.
   bool addFolderContents(size_t folder, const std::string& hostPath, std::string& error);
@@ -42,7 +42,7 @@ class TreeBuilder {
   size_t addNode(size_t folder, const std::string& name, bool isFolder, int64_t mtime);
   bool walk(size_t folder, const std::string& hostPath, std::string& error);
 
-  ImageSpec& spec_;
+  ImageInput& input_;
   TimeRule time_;
   bool includeHidden_;
   std::set<std::string> openFolders_;

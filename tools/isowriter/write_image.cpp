@@ -8,19 +8,19 @@
 
 namespace keldan::iso {
 
-bool writeIsoFile(const ImageSpec& spec, const std::string& targetPath, const ProgressFn& progress,
-                  std::string& error, const AfterWriteFn& afterWrite) {
+bool writeIsoFile(const ImageInput& input, const std::string& targetPath,
+                  const ProgressFn& progress, std::string& error, const AfterWriteFn& afterWrite) {
   SharedCopies shared;
   Layout layout;
-  if (!findSharedCopies(spec, spec.storeIdenticalOnce, shared, error) ||
-      !planLayout(spec, shared, layout, error))
+  if (!findSharedCopies(input, input.storeIdenticalOnce, shared, error) ||
+      !planLayout(input, shared, layout, error))
     return false;
   host::Writer out;
-  if (!out.create(targetPath, error) || !writeImage(spec, layout, out, progress, error))
+  if (!out.create(targetPath, error) || !writeImage(input, layout, out, progress, error))
     return false;
   if (afterWrite) afterWrite(out.tempPath());
   std::string problem;
-  if (!checkImage(out.tempPath(), spec, layout, problem)) {
+  if (!checkImage(out.tempPath(), input, layout, problem)) {
     error = "the written image failed its check (" + problem + "); no image was kept";
     return false;
   }

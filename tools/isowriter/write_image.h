@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/isowriter/image_spec.h"
+#include "tools/isowriter/image_input.h"
 #include "tools/isowriter/image_writer.h"
 
 namespace keldan::iso {
@@ -14,7 +14,8 @@ namespace keldan::iso {
 // Runs on the temporary file between the write and the check (tests damage it here).
 using AfterWriteFn = std::function<void(const std::string& tempPath)>;
 
-bool writeIsoFile(const ImageSpec& spec, const std::string& targetPath, const ProgressFn& progress,
-                  std::string& error, const AfterWriteFn& afterWrite = nullptr);
+bool writeIsoFile(const ImageInput& input, const std::string& targetPath,
+                  const ProgressFn& progress, std::string& error,
+                  const AfterWriteFn& afterWrite = nullptr);
 
 }  // namespace keldan::iso

@@ -8,7 +8,7 @@
 #include "tools/isowriter/host_files.h"
 #include "tools/isowriter/write_image.h"
 #include "tools/mkisofs/mkisofs_args.h"
-#include "tools/mkisofs/mkisofs_spec.h"
+#include "tools/mkisofs/mkisofs_input.h"
 
 namespace {
 
@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const tools::MkisofsRequest& request = parsed.request;
-  iso::ImageSpec spec;
+  iso::ImageInput input;
   std::string error;
-  if (!tools::mkisofsSpec(request, spec, error)) {
+  if (!tools::mkisofsInput(request, input, error)) {
     std::fputs(error.c_str(), stderr);
     return 1;
   }
   if (!request.quiet)
-    for (const std::string& line : tools::bootReport(spec))
+    for (const std::string& line : tools::bootReport(input))
       std::fprintf(stderr, "%s\n", line.c_str());
   std::string target = iso::host::resolvePath(request.output);
   ProgressLines progress(request.quiet);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     bytes = total;
     progress(done, total);
   };
-  if (target.empty() || !iso::writeIsoFile(spec, target, report, error)) {
+  if (target.empty() || !iso::writeIsoFile(input, target, report, error)) {
     std::fprintf(stderr, "mkisofs: %s\n",
                  target.empty() ? ("cannot write " + request.output).c_str() : error.c_str());
     return 1;

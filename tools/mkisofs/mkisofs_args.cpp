@@ -44,8 +44,8 @@ bool parseNumber(const std::string& text, int low, int high, int& out) {
 
 // Splits "image=host" at the first '=' not preceded by '\'; "\=" and "\\" lose the backslash.
 PathSpec graftOf(const std::string& word) {
-  PathSpec spec;
-  std::string* part = &spec.imagePath;
+  PathSpec input;
+  std::string* part = &input.imagePath;
   bool graft = false;
   for (size_t i = 0; i < word.size(); ++i) {
     char c = word[i];
@@ -53,13 +53,13 @@ PathSpec graftOf(const std::string& word) {
       *part += word[++i];
     } else if (c == '=' && !graft) {
       graft = true;
-      part = &spec.hostPath;
+      part = &input.hostPath;
     } else {
       *part += c;
     }
   }
-  if (!graft) return PathSpec{"", spec.imagePath};
-  return spec;
+  if (!graft) return PathSpec{"", input.imagePath};
+  return input;
 }
 
 class Parser {

@@ -4,7 +4,7 @@
 //   -boot-info-table -eltorito-alt-boot -e FILE -eltorito-platform ID -hide GLOB -hidden GLOB
 //   -hide-joliet GLOB -graft-points, and path specs ("host" or, with -graft-points,
 //   "image/path=host"). Options take one or two dashes; -o, -V, -b, -c and -e also take their
-//   value glued on ("-oout.iso"). Parsing only; the image is made in mkisofs_spec.h.
+//   value glued on ("-oout.iso"). Parsing only; the image is made in mkisofs_input.h.
 #pragma once
 #include <cstdint>
 #include <string>

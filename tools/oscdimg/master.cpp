@@ -1,4 +1,4 @@
-// oscdimg's options as an image spec, and the write of that image (see master.h).
+// oscdimg's options as an image input, and the write of that image (see master.h).
 //
 // File-system options: plain ISO 9660 (no Joliet); without -n, 8.3 names in upper case with
 // ";1"; with -n, names up to 207 bytes with every dot kept and no ";1"; -d keeps lower case; -c
@@ -34,7 +34,7 @@ iso::NameRules nameRules(const MasterRequest& request) {
   return rules;
 }
 
-bool addBootEntries(const MasterRequest& request, iso::ImageSpec& spec, std::string& error) {
+bool addBootEntries(const MasterRequest& request, iso::ImageInput& input, std::string& error) {
   for (const BootEntry& entry : request.bootEntries) {
     std::string path = iso::host::resolvePath(entry.file);
     iso::host::Entry file;
@@ -47,17 +47,17 @@ bool addBootEntries(const MasterRequest& request, iso::ImageSpec& spec, std::str
       error = "the boot file " + entry.file + " is empty";
       return false;
     }
-    size_t data = iso::addFileData(spec, path, file.size);
-    spec.boot.push_back(
+    size_t data = iso::addFileData(input, path, file.size);
+    input.boot.push_back(
         iso::BootEntry{entry.platformId, data, iso::wholeFileLoadSectors(file.size)});
   }
-  if (!spec.boot.empty()) iso::bootCatalogData(spec);
+  if (!input.boot.empty()) iso::bootCatalogData(input);
   return true;
 }
 
 }  // namespace
 
-bool oscdimgSpec(const MasterRequest& request, iso::ImageSpec& spec, std::string& error) {
+bool oscdimgInput(const MasterRequest& request, iso::ImageInput& input, std::string& error) {
   std::string source = iso::host::resolvePath(request.source);
   iso::host::Entry root;
   std::string ignored;
@@ -65,16 +65,16 @@ bool oscdimgSpec(const MasterRequest& request, iso::ImageSpec& spec, std::string
     error = "the source folder " + request.source + " does not exist";
     return false;
   }
-  spec = iso::newImageSpec();
-  spec.volumeId = iso::host::ansiName(request.label);
-  spec.volumeIdUtf8 = request.label;
-  spec.names = nameRules(request);
-  spec.storeIdenticalOnce = request.storeDuplicatesOnce;
-  spec.sizeLimit = request.noSizeLimit ? 0 : kCdImageLimit;
+  input = iso::newImageInput();
+  input.volumeId = iso::host::ansiName(request.label);
+  input.volumeIdUtf8 = request.label;
+  input.names = nameRules(request);
+  input.storeIdenticalOnce = request.storeDuplicatesOnce;
+  input.sizeLimit = request.noSizeLimit ? 0 : kCdImageLimit;
   iso::TimeRule time{request.timeStamp, request.timeIsUtc};
-  spec.volumeTime = time.of(static_cast<int64_t>(std::time(nullptr)));
-  if (!addBootEntries(request, spec, error)) return false;
-  iso::TreeBuilder tree(spec, time, request.includeHidden);
+  input.volumeTime = time.of(static_cast<int64_t>(std::time(nullptr)));
+  if (!addBootEntries(request, input, error)) return false;
+  iso::TreeBuilder tree(input, time, request.includeHidden);
   if (!tree.addFolderContents(0, source, error)) return false;
   tree.finish();
   return true;
@@ -82,14 +82,14 @@ bool oscdimgSpec(const MasterRequest& request, iso::ImageSpec& spec, std::string
 
 bool masterImage(const MasterRequest& request, std::string& error,
                  const iso::AfterWriteFn& afterWrite) {
-  iso::ImageSpec spec;
-  if (!oscdimgSpec(request, spec, error)) return false;
+  iso::ImageInput input;
+  if (!oscdimgInput(request, input, error)) return false;
   std::string target = iso::host::resolvePath(request.target);
   if (target.empty()) {
     error = "cannot write the image " + request.target;
     return false;
   }
-  return iso::writeIsoFile(spec, target, nullptr, error, afterWrite);
+  return iso::writeIsoFile(input, target, nullptr, error, afterWrite);
 }
 
 }  // namespace keldan::tools

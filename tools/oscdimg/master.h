@@ -8,9 +8,9 @@
 
 namespace keldan::tools {
 
-// The image spec of a request: names, times, limits and boot entries as oscdimg's options ask.
+// The image input of a request: names, times, limits and boot entries as oscdimg's options ask.
 // False with a one-line reason (source or boot file missing).
-bool oscdimgSpec(const MasterRequest& request, iso::ImageSpec& spec, std::string& error);
+bool oscdimgInput(const MasterRequest& request, iso::ImageInput& input, std::string& error);
 
 // False with a one-line reason; then nothing is left at the target. `afterWrite` is for tests.
 bool masterImage(const MasterRequest& request, std::string& error,

@@ -31,7 +31,7 @@ struct Node {
   std::string ansiName;  // the same name in code page 936
   bool folder = false;
   size_t parent = 0;      // the folder that holds it (the root holds itself)
-  size_t data = kNoData;  // index into ImageSpec::files for a file
+  size_t data = kNoData;  // index into ImageInput::files for a file
   Stamp time;
   bool hideIso = false;          // left out of the ISO 9660 tree (its data is still written)
   bool hideJoliet = false;       // left out of the Joliet tree
@@ -53,11 +53,11 @@ struct NameRules {
 
 struct BootEntry {
   uint8_t platformId = 0x00;  // 0x00 x86 BIOS, 0xEF UEFI
-  size_t data = kNoData;      // index into ImageSpec::files
+  size_t data = kNoData;      // index into ImageInput::files
   uint16_t loadSectors = 0;   // 512-byte sectors the firmware loads
 };
 
-struct ImageSpec {
+struct ImageInput {
   std::string volumeId;      // bytes for the primary descriptor, at most 32
   std::string volumeIdUtf8;  // for the Joliet descriptor
   NameRules names;
@@ -74,12 +74,12 @@ struct ImageSpec {
 };
 
 // A new image with an empty root folder.
-ImageSpec newImageSpec();
+ImageInput newImageInput();
 
 // Adds a file's data that no tree entry needs to name (a boot file outside the tree).
-size_t addFileData(ImageSpec& spec, const std::string& hostPath, uint64_t size);
+size_t addFileData(ImageInput& input, const std::string& hostPath, uint64_t size);
 // Adds the boot catalog's data (one sector) once and gives its index.
-size_t bootCatalogData(ImageSpec& spec);
+size_t bootCatalogData(ImageInput& input);
 // 512-byte sectors that cover `bytes`, at most 65535: what the firmware loads of a whole file.
 uint16_t wholeFileLoadSectors(uint64_t bytes);
 

@@ -1,5 +1,5 @@
-// An image spec from mkisofs's options (see mkisofs_spec.h).
-#include "tools/mkisofs/mkisofs_spec.h"
+// An image input from mkisofs's options (see mkisofs_input.h).
+#include "tools/mkisofs/mkisofs_input.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -93,20 +93,20 @@ bool matchesAny(const std::vector<std::string>& globs, const std::string& name,
   return false;
 }
 
-void applyHiding(const MkisofsRequest& r, iso::ImageSpec& spec) {
-  for (size_t i = 1; i < spec.nodes.size(); ++i) {
-    iso::Node& node = spec.nodes[i];
-    std::string path = iso::nodePath(spec, i);
-    std::string host = node.data != iso::kNoData ? spec.files[node.data].hostPath : "";
+void applyHiding(const MkisofsRequest& r, iso::ImageInput& input) {
+  for (size_t i = 1; i < input.nodes.size(); ++i) {
+    iso::Node& node = input.nodes[i];
+    std::string path = iso::nodePath(input, i);
+    std::string host = node.data != iso::kNoData ? input.files[node.data].hostPath : "";
     node.hideIso = node.hideIso || matchesAny(r.hide, node.name, path, host);
     node.existenceBit = matchesAny(r.hidden, node.name, path, host);
     node.hideJoliet = node.hideJoliet || matchesAny(r.hideJoliet, node.name, path, host);
   }
 }
 
-bool addCatalog(const MkisofsRequest& r, iso::ImageSpec& spec, iso::TreeBuilder& tree,
+bool addCatalog(const MkisofsRequest& r, iso::ImageInput& input, iso::TreeBuilder& tree,
                 const iso::TimeRule& time, std::string& error) {
-  size_t data = iso::bootCatalogData(spec);
+  size_t data = iso::bootCatalogData(input);
   if (r.catalog.empty()) return true;  // a catalog that is no file of the tree
   std::string path = trimSlashes(r.catalog);
   size_t folder = tree.folderAt(parentOf(path));
@@ -119,60 +119,60 @@ bool addCatalog(const MkisofsRequest& r, iso::ImageSpec& spec, iso::TreeBuilder&
   node.ansiName = iso::host::ansiName(node.name);
   node.parent = folder;
   node.data = data;
-  node.time = time.of(spec.volumeTime.seconds);
-  spec.nodes.push_back(node);
-  spec.nodes[folder].children.push_back(spec.nodes.size() - 1);
+  node.time = time.of(input.volumeTime.seconds);
+  input.nodes.push_back(node);
+  input.nodes[folder].children.push_back(input.nodes.size() - 1);
   return true;
 }
 
-bool addBootEntries(const MkisofsRequest& r, iso::ImageSpec& spec, iso::TreeBuilder& tree,
+bool addBootEntries(const MkisofsRequest& r, iso::ImageInput& input, iso::TreeBuilder& tree,
                     std::string& error) {
   for (const MkisofsBoot& b : r.boot) {
     size_t node = tree.find(trimSlashes(b.image));
-    if (node == iso::kNoData || spec.nodes[node].folder ||
-        spec.files[spec.nodes[node].data].size == 0) {
+    if (node == iso::kNoData || input.nodes[node].folder ||
+        input.files[input.nodes[node].data].size == 0) {
       error = "mkisofs: Uh oh, I cant find the boot image '" + b.image + "' !\n";
       return false;
     }
-    size_t data = spec.nodes[node].data;
-    if (b.infoTable) spec.files[data].bootInfoTable = true;
+    size_t data = input.nodes[node].data;
+    if (b.infoTable) input.files[data].bootInfoTable = true;
     iso::BootEntry entry;
     entry.platformId = static_cast<uint8_t>(b.platform >= 0 ? b.platform : b.efi ? 0xEF : 0x00);
     entry.data = data;
     entry.loadSectors = b.loadSectors > 0 ? static_cast<uint16_t>(b.loadSectors)
-                                          : iso::wholeFileLoadSectors(spec.files[data].size);
-    spec.boot.push_back(entry);
+                                          : iso::wholeFileLoadSectors(input.files[data].size);
+    input.boot.push_back(entry);
   }
   return true;
 }
 
 }  // namespace
 
-bool mkisofsSpec(const MkisofsRequest& r, iso::ImageSpec& spec, std::string& error) {
-  spec = iso::newImageSpec();
-  spec.volumeId = iso::host::ansiName(r.volumeId).substr(0, 32);
-  spec.volumeIdUtf8 = r.volumeId;
-  spec.names = nameRules(r);
-  spec.joliet = r.joliet;
-  spec.jolietMaxChars = r.jolietLong ? 103 : 64;
-  spec.multiExtent = r.isoLevel >= 3;
+bool mkisofsInput(const MkisofsRequest& r, iso::ImageInput& input, std::string& error) {
+  input = iso::newImageInput();
+  input.volumeId = iso::host::ansiName(r.volumeId).substr(0, 32);
+  input.volumeIdUtf8 = r.volumeId;
+  input.names = nameRules(r);
+  input.joliet = r.joliet;
+  input.jolietMaxChars = r.jolietLong ? 103 : 64;
+  input.multiExtent = r.isoLevel >= 3;
   iso::TimeRule time;
   time.utc = true;
-  spec.volumeTime = time.of(volumeSeconds());
-  spec.nodes[0].time = spec.volumeTime;
-  iso::TreeBuilder tree(spec, time, true);
+  input.volumeTime = time.of(volumeSeconds());
+  input.nodes[0].time = input.volumeTime;
+  iso::TreeBuilder tree(input, time, true);
   for (const PathSpec& p : r.paths)
     if (!addPathSpec(p, tree, error)) return false;
-  if (!addBootEntries(r, spec, tree, error)) return false;
-  if (!spec.boot.empty() && !addCatalog(r, spec, tree, time, error)) return false;
+  if (!addBootEntries(r, input, tree, error)) return false;
+  if (!input.boot.empty() && !addCatalog(r, input, tree, time, error)) return false;
   tree.finish();
-  applyHiding(r, spec);
+  applyHiding(r, input);
   return true;
 }
 
-std::vector<std::string> bootReport(const iso::ImageSpec& spec) {
+std::vector<std::string> bootReport(const iso::ImageInput& input) {
   std::vector<std::string> lines;
-  for (const iso::BootEntry& e : spec.boot)
+  for (const iso::BootEntry& e : input.boot)
     lines.push_back("Size of boot image is " + std::to_string(e.loadSectors) +
                     " sectors -> No emulation");
   return lines;
