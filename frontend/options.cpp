@@ -155,4 +155,19 @@ std::string helpText(const std::string& logFile) {
 
 std::string versionText() { return std::string("keldan ") + KELDAN_VERSION + "\n"; }
 
+std::string headlessOnlyWarning(const Options& o) {
+  std::vector<std::string> given;
+  if (!o.target.empty()) given.push_back("--target");
+  if (!o.answers.empty()) given.push_back("--answers");
+  if (!o.transcriptFile.empty()) given.push_back("--transcript");
+  if (!o.logFile.empty()) given.push_back("--log");
+  if (o.defaults) given.push_back("--defaults");
+  if (o.quiet) given.push_back("--quiet");
+  if (given.empty()) return "";
+  std::string list = given.front();
+  for (size_t i = 1; i < given.size(); ++i)
+    list += (i + 1 == given.size() ? " and " : ", ") + given[i];
+  return "keldan: " + list + (given.size() == 1 ? " applies" : " apply") + " to --headless only\n";
+}
+
 }  // namespace keldan

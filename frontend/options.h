@@ -30,5 +30,8 @@ std::string usageLine();
 std::string helpText(const std::string& logFile);
 // "keldan VERSION\n".
 std::string versionText();
+// For the window: "keldan: --target and --quiet apply to --headless only\n", naming each option
+// given that only the headless run uses, in the order of --help; "" when none was given.
+std::string headlessOnlyWarning(const Options& o);
 
 }  // namespace keldan

@@ -55,7 +55,8 @@ tac "$transcript" | grep '"event":"control"' \
   | awk -F'"name":"' '{ split($2, a, "\""); if (!seen[a[1]]++) print }' \
   | sed 's/.*"name":"\([A-Za-z0-9]*\)","enabled":\([a-z]*\),"visible":[a-z]*,"checked":\([a-z]*\).*/  \1: enabled=\2 checked=\3/' \
   | sort
-grep -o '"event":"\(close\|end\|error\|message\)"[^}]*' "$transcript" | sed 's/^/  /' || true
+# One event per line: the whole line, without its outer braces (the end event nests its outputs).
+grep -E '^\{"event":"(close|end|error|message)"' "$transcript" | sed 's/^{//; s/}$//; s/^/  /' || true
 
 iso="$ws/Mini_DirER.ISO"
 echo

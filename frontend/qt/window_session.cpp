@@ -39,8 +39,7 @@ void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window,
 constexpr int kStopPollMs = 100;
 
 int runWindowFrontEnd(const Options& options, int argc, char** argv) {
-  if (!options.target.empty() || !options.answers.empty() || !options.transcriptFile.empty())
-    std::cerr << "keldan: --target, --answers and --transcript apply to --headless only\n";
+  std::cerr << headlessOnlyWarning(options);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   if (!platform::claimSingleInstance(WindowModel::kClassName)) {

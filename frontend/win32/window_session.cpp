@@ -66,8 +66,7 @@ void connectWindow(Win32FrontEnd& frontEnd, MainForm& form, MainWindow& window,
 bool displayAvailable() { return true; }
 
 int runWindowFrontEnd(const Options& options, int, char**) {
-  if (!options.target.empty() || !options.answers.empty() || !options.transcriptFile.empty())
-    std::fprintf(stderr, "keldan: --target, --answers and --transcript apply to --headless only\n");
+  std::fputs(headlessOnlyWarning(options).c_str(), stderr);
   if (!platform::claimSingleInstance(WindowModel::kClassName)) {
     showMessageBox(nullptr, kSecondInstanceCaption, kSecondInstanceMessage);
     return 0;

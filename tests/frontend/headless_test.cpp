@@ -33,6 +33,21 @@ TEST(Options, BothGnuFormsOfAValue) {
   }
 }
 
+TEST(Options, TheWindowNamesEveryHeadlessOnlyOptionGiven) {
+  const struct {
+    std::vector<std::string> args;
+    std::string warning;
+  } cases[] = {
+      {{}, ""},
+      {{"--target=exit"}, "keldan: --target applies to --headless only\n"},
+      {{"-q", "--answers=y"}, "keldan: --answers and --quiet apply to --headless only\n"},
+      {{"--defaults", "--log=k.log", "--transcript=t", "--answers=n", "--target=bootmgr", "-q"},
+       "keldan: --target, --answers, --transcript, --log, --defaults and --quiet apply to "
+       "--headless only\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(headlessOnlyWarning(parseOptions(c.args)), c.warning);
+}
+
 TEST(Options, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parseOptions({"--help"}).action, Options::Action::Help);
   EXPECT_EQ(parseOptions({"--headless", "-h"}).action, Options::Action::Help);
