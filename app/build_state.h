@@ -9,8 +9,6 @@
 
 namespace keldan {
 
-struct MachineFacts;  // sysinfo/machine_facts.h
-
 struct BuildState {
   bool UPlusHidden = false;  // ISO target with U+ support, hidden (high-end) variant
   bool UPlusPlain = false;   // ISO target with U+ support, not hidden

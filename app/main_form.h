@@ -4,6 +4,10 @@
 // Closing runs the close-time restore and then ends the run by throwing EndOfRun, which only the
 // top of the front end catches; nothing after a close runs. It does not run a build: that is
 // Button1Click in pipeline/.
+//
+// Names that meet the window keep the window's spelling (FormCreate, Button1Click,
+// RadioButton4Click, neizhint6wim, runCacls and the control names); everything else follows the
+// code's own scheme.
 #pragma once
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 
 #include "app/main_form.h"
 #include "platform/sysfacts.h"
-#include "sysinfo/WindowsSysVersion.h"
 #include "sysinfo/capture_estimate.h"
 #include "sysinfo/machine_report.h"
 #include "sysinfo/processor_data.h"
+#include "sysinfo/windows_version.h"
 
 namespace keldan {
 namespace {
@@ -30,11 +30,11 @@ void machineReport(MainForm& form) {
   BuildState& state = form.state();
   const sysinfo::ProcessorData cpu = sysinfo::gatherProcessorData();
 
-  MachineFacts facts;
+  sysinfo::MachineFacts facts;
   facts.brandString = cpu.brandString;
   facts.mhz = cpu.mhz;
   facts.processorCount = processorCount(state);
-  WindowsSysVersion::windowsVersionName(facts.systemName);
+  sysinfo::windowsVersionName(facts.systemName);
   facts.memory = platform::memoryFigures();
   facts.workRoot = form.workRoot();
   facts.freeBytes = state.FreeBytes;
@@ -46,7 +46,7 @@ void machineReport(MainForm& form) {
 
   keepProcessorData(state, cpu);
   state.CaptureSeconds = sysinfo::captureSeconds03pe(cpu.vendor, cpu.factor, state.Size03pe,
-                                                     WindowsSysVersion::is64BitWindows(), cpu.mhz);
+                                                     sysinfo::is64BitWindows(), cpu.mhz);
   window.memoAdd(sysinfo::estimateLine03pe(state.CaptureSeconds));
 }
 

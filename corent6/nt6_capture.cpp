@@ -12,8 +12,8 @@
 #include "support/wait_loops.h"
 #include "support/wim_image.h"
 #include "support/workspace_paths.h"
-#include "sysinfo/WindowsSysVersion.h"
 #include "sysinfo/capture_estimate.h"
+#include "sysinfo/windows_version.h"
 
 namespace keldan {
 
@@ -23,7 +23,7 @@ namespace {
 int placeImagex(MainForm& form, const std::string& root) {
   const std::string imagex = scratchPath(root, "imagex.exe");
   if (platform::fileExists(imagex)) platform::deleteFile(imagex);
-  const Nt6Imagex choice = nt6ImagexFor(WindowsSysVersion::is64BitWindows());
+  const Nt6Imagex choice = nt6ImagexFor(sysinfo::is64BitWindows());
   unpackOrRestore(form, choice.resource, imagex);
   return choice.speedConstant;
 }

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace keldan::console {
+namespace keldan {
 
 namespace {
 
@@ -82,7 +82,7 @@ HANDLE openInheritable(const std::wstring& name, DWORD disposition) {
 bool stdinIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
 bool stderrIsTerminal() { return isConsole(STD_ERROR_HANDLE); }
 
-bool enableEscapes() {
+bool enableConsoleEscapes() {
   constexpr DWORD kVirtualTerminal = 0x0004;  // ENABLE_VIRTUAL_TERMINAL_PROCESSING
   HANDLE h = ownError();
   DWORD mode = 0;
@@ -91,7 +91,7 @@ bool enableEscapes() {
   return SetConsoleMode(h, mode | kVirtualTerminal) != 0;
 }
 
-void write(const std::string& text) {
+void writeConsole(const std::string& text) {
   DWORD done = 0;
   WriteFile(ownError(), text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
 }
@@ -139,9 +139,9 @@ bool takeOver(int fd) {
 
 bool stdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool stderrIsTerminal() { return ::isatty(g_err) == 1; }
-bool enableEscapes() { return stderrIsTerminal(); }
+bool enableConsoleEscapes() { return stderrIsTerminal(); }
 
-void write(const std::string& text) {
+void writeConsole(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(g_err, text.data() + done, text.size() - done);
@@ -171,11 +171,11 @@ bool dropToolOutput() {
 
 #endif
 
-std::optional<std::string> readLine() {
+std::optional<std::string> readConsoleLine() {
   std::string line;
   if (!std::getline(std::cin, line)) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
-}  // namespace keldan::console
+}  // namespace keldan

@@ -7,28 +7,29 @@
 #include <optional>
 #include <string>
 
-namespace keldan::console {
+namespace keldan {
 
 bool stdinIsTerminal();
 bool stderrIsTerminal();
 
 // Lets the terminal on standard error take escape sequences (the Windows console needs to be
 // asked; POSIX terminals take them). False when it cannot.
-bool enableEscapes();
+bool enableConsoleEscapes();
 
 // Writes the bytes to the program's own standard error, also after sendToolOutputTo.
-void write(const std::string& text);
+void writeConsole(const std::string& text);
 
 // One line from standard input without its line end; nothing at its end.
-std::optional<std::string> readLine();
+std::optional<std::string> readConsoleLine();
 
 // From now on the standard output and standard error of this process, which every process it
 // starts inherits (those that outlive it included), go to the file: created with its folders and
-// emptied. The program's own writes keep going to the original standard error through write().
-// On failure nothing changes and `error` says "cannot write the log file FILE: REASON".
+// emptied. The program's own writes keep going to the original standard error through
+// writeConsole(). On failure nothing changes and `error` says "cannot write the log file FILE:
+// REASON".
 bool sendToolOutputTo(const std::string& file, std::string& error);
 
 // As sendToolOutputTo, to the null device: the tools' output is dropped.
 bool dropToolOutput();
 
-}  // namespace keldan::console
+}  // namespace keldan

@@ -33,16 +33,16 @@ std::string folderOf(const std::string& path) {
 
 TerminalView::Mode viewMode(const Options& options) {
   if (options.quiet) return TerminalView::Mode::Quiet;
-  return console::stderrIsTerminal() && console::enableEscapes() ? TerminalView::Mode::Live
-                                                                 : TerminalView::Mode::Plain;
+  return stderrIsTerminal() && enableConsoleEscapes() ? TerminalView::Mode::Live
+                                                      : TerminalView::Mode::Plain;
 }
 
 HeadlessFrontEnd::Asker terminalAsker(const Options& options, TerminalView& view) {
-  if (options.defaults || !console::stdinIsTerminal()) return nullptr;
+  if (options.defaults || !stdinIsTerminal()) return nullptr;
   return [&view](const std::string& caption, const std::string& text, bool defaultYes) {
     view.hold();
     const std::optional<bool> answer =
-        askOnTerminal(caption, text, defaultYes, console::readLine, console::write);
+        askOnTerminal(caption, text, defaultYes, readConsoleLine, writeConsole);
     view.resume();
     return answer;
   };
@@ -55,7 +55,7 @@ bool openLog(const Options& options, TerminalView& view) {
                                ? defaultLogFile([](const char* name) { return std::getenv(name); })
                                : options.logFile;
   std::string error;
-  if (!file.empty() && console::sendToolOutputTo(file, error)) return true;
+  if (!file.empty() && sendToolOutputTo(file, error)) return true;
   if (!options.logFile.empty()) {
     view.line("keldan: " + error, true);
     return false;
@@ -63,7 +63,7 @@ bool openLog(const Options& options, TerminalView& view) {
   view.line("keldan: " + (error.empty() ? std::string("no place for the log file") : error) +
                 "; the output of the tools is dropped",
             true);
-  console::dropToolOutput();
+  dropToolOutput();
   return true;
 }
 
@@ -89,13 +89,13 @@ int runHeadless(const Options& options) {
         std::make_unique<std::ofstream>(options.transcriptFile, std::ios::binary | std::ios::trunc);
     if (!*file) {
       const int err = errno;
-      console::write("keldan: cannot write the transcript " + options.transcriptFile + ": " +
-                     (err ? std::generic_category().message(err) : "cannot open") + "\n");
+      writeConsole("keldan: cannot write the transcript " + options.transcriptFile + ": " +
+                   (err ? std::generic_category().message(err) : "cannot open") + "\n");
       return 2;
     }
   }
   Transcript transcript(file.get(), seconds);
-  TerminalView view(viewMode(options), console::write, seconds);
+  TerminalView view(viewMode(options), writeConsole, seconds);
   const std::string programPath = platform::executablePath();
   const std::string programFolder = folderOf(programPath);
   const OutputWatch watch(platform::hostPath(programFolder));

@@ -13,9 +13,9 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/fileops.h"
-#include "support/workspace_paths.h"
 #include "support/wait_loops.h"
-#include "sysinfo/WindowsSysVersion.h"
+#include "support/workspace_paths.h"
+#include "sysinfo/windows_version.h"
 
 namespace keldan {
 
@@ -64,7 +64,7 @@ void handOff(MainForm& form, const std::string& root, const std::string& t) {
   in.uplusHidden = s.UPlusHidden;
   in.packaging = s.ModeNt6x;
   in.oscdimgPresent = platform::fileExists(t + "oscdimg.exe");
-  in.is64BitWindows = WindowsSysVersion::is64BitWindows();
+  in.is64BitWindows = sysinfo::is64BitWindows();
   const HandoffPlan plan = planHandoff(in);
   if (!plan.runSibling) return;
 

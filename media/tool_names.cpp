@@ -1,7 +1,7 @@
 // Tool rows and failure texts of the media output.
 #include "media/tool_names.h"
 
-#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/windows_version.h"
 
 namespace keldan {
 
@@ -9,7 +9,7 @@ const char* oscdimgResourceFor(bool is64BitWindows) {
   return is64BitWindows ? "cdimagex64" : "cdimage";
 }
 
-const char* oscdimgResource() { return oscdimgResourceFor(WindowsSysVersion::is64BitWindows()); }
+const char* oscdimgResource() { return oscdimgResourceFor(sysinfo::is64BitWindows()); }
 
 std::string packFailureText(const std::string& source, const std::string& target) {
   return "无法将" + source + "压缩到" + target;

@@ -1,8 +1,8 @@
-// The real build steps of this executable. Each module adds its step here once it exists.
-#include "core03/capture03pe.h"
+// The build steps of this executable, one per core folder, in the table Button1Click runs.
 #include "core03/core_sizes.h"
 #include "core03/machine_report_step.h"
 #include "core03/multicore_step.h"
+#include "core03/pe03_capture.h"
 #include "corent6/nt6_capture.h"
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"

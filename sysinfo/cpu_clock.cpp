@@ -1,7 +1,7 @@
 // Clock arithmetic of the speed measurement: exact integer rounding, halves to even.
 #include "sysinfo/cpu_decode.h"
 
-namespace keldan::untCpuInfo {
+namespace keldan::sysinfo {
 namespace {
 
 // numerator / divisor rounded to the nearest integer, halves to even (both non-negative).
@@ -21,4 +21,4 @@ int64_t sixteenthOfSecond(int64_t frequency) {
 
 int mhzFromTicks(uint64_t ticks) { return static_cast<int>(divideHalfEven(ticks, 62500)); }
 
-}  // namespace keldan::untCpuInfo
+}  // namespace keldan::sysinfo

@@ -1,5 +1,5 @@
 // The pure half of the processor identification: identification registers in, names and
-// feature text out; time-stamp ticks in, MHz out. untCpuInfo feeds it from the processor.
+// feature text out; time-stamp ticks in, MHz out. cpu_info.h feeds it from the processor.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -7,7 +7,7 @@
 
 #include "platform/sysfacts.h"
 
-namespace keldan::untCpuInfo {
+namespace keldan::sysinfo {
 
 using platform::CpuidRegisters;
 
@@ -35,4 +35,4 @@ int64_t sixteenthOfSecond(int64_t frequency);
 // Ticks counted in 1/16 second as MHz: ticks / 62500, rounded half to even.
 int mhzFromTicks(uint64_t ticks);
 
-}  // namespace keldan::untCpuInfo
+}  // namespace keldan::sysinfo

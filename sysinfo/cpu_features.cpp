@@ -3,7 +3,7 @@
 
 #include "sysinfo/cpu_decode.h"
 
-namespace keldan::untCpuInfo {
+namespace keldan::sysinfo {
 namespace {
 
 struct FeatureBit {
@@ -73,4 +73,4 @@ std::string featureList(const LeafQuery& query) {
   return text;
 }
 
-}  // namespace keldan::untCpuInfo
+}  // namespace keldan::sysinfo

@@ -4,7 +4,7 @@
 
 #include "sysinfo/cpu_decode.h"
 
-namespace keldan::untCpuInfo {
+namespace keldan::sysinfo {
 namespace {
 
 void appendRegister(std::string& out, uint32_t value) {
@@ -49,4 +49,4 @@ std::string brandString(const LeafQuery& query) {
   return cutAtZero(buffer);
 }
 
-}  // namespace keldan::untCpuInfo
+}  // namespace keldan::sysinfo

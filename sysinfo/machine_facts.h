@@ -6,7 +6,7 @@
 
 #include "platform/sysfacts.h"
 
-namespace keldan {
+namespace keldan::sysinfo {
 
 struct MachineFacts {
   std::string brandString;  // as read; the report trims it
@@ -19,4 +19,4 @@ struct MachineFacts {
   uint64_t size03peBytes = 0;
 };
 
-}  // namespace keldan
+}  // namespace keldan::sysinfo

@@ -1,7 +1,7 @@
 // Naming of a Windows version from its version record, and the 64-bit decision.
-#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/windows_version.h"
 
-namespace keldan::WindowsSysVersion {
+namespace keldan::sysinfo {
 namespace {
 
 constexpr uint16_t kSuiteEnterprise = 0x2;
@@ -109,4 +109,4 @@ std::string windowsVersionName(const WindowsFacts& facts) {
   return name;
 }
 
-}  // namespace keldan::WindowsSysVersion
+}  // namespace keldan::sysinfo

@@ -11,11 +11,11 @@
 #include "platform/paths.h"
 #include "platform/sysfacts.h"
 #include "platform/volume.h"
-#include "sysinfo/WindowsSysVersion.h"
 #include "sysinfo/capture_estimate.h"
+#include "sysinfo/cpu_info.h"
 #include "sysinfo/machine_report.h"
 #include "sysinfo/processor_data.h"
-#include "sysinfo/untCpuInfo.h"
+#include "sysinfo/windows_version.h"
 
 using namespace keldan;
 
@@ -41,11 +41,11 @@ bool parse(int argc, char** argv, Options& o) {
 
 void printReport(const Options& o) {
   const sysinfo::ProcessorData cpu = sysinfo::gatherProcessorData();
-  MachineFacts facts;
+  sysinfo::MachineFacts facts;
   facts.brandString = cpu.brandString;
   facts.mhz = cpu.mhz;
   facts.processorCount = platform::processorCount();
-  WindowsSysVersion::windowsVersionName(facts.systemName);
+  sysinfo::windowsVersionName(facts.systemName);
   facts.memory = platform::memoryFigures();
   facts.workRoot = platform::currentFolder() + "\\";
   facts.freeBytes = platform::volumeFreeBytes(platform::currentFolder());
@@ -53,7 +53,7 @@ void printReport(const Options& o) {
   for (const std::string& line : sysinfo::machineReportLines(facts))
     std::printf("%s\n", line.c_str());
   const int seconds = sysinfo::captureSeconds03pe(cpu.vendor, cpu.factor, o.size03pe,
-                                                  WindowsSysVersion::is64BitWindows(), cpu.mhz);
+                                                  sysinfo::is64BitWindows(), cpu.mhz);
   std::printf("%s\n", sysinfo::estimateLine03pe(seconds).c_str());
   std::printf("# vendor \"%s\", factor %.4f, features \"%s\"\n", cpu.vendor.c_str(), cpu.factor,
               cpu.featureText.c_str());
@@ -64,7 +64,7 @@ void timeClockMeasurement(int runs) {
   double worst = 0;
   for (int i = 0; i < runs; ++i) {
     const int64_t start = platform::performanceCounter();
-    const int mhz = untCpuInfo::cpuSpeedMHz();
+    const int mhz = sysinfo::cpuSpeedMHz();
     const double ms = (platform::performanceCounter() - start) * 1000.0 / frequency;
     if (ms > worst) worst = ms;
     std::printf("# cpuSpeedMHz run %d: %d MHz in %.2f ms\n", i + 1, mhz, ms);

@@ -7,7 +7,7 @@
 #include "corent6/nt6_capture_plan.h"
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"
-#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/windows_version.h"
 #include "tests/common/form_kit.h"
 #include "tests/corent6/nt6_fixture.h"
 
@@ -39,9 +39,7 @@ struct CaptureRun {
     s.ProcessorFactor = 1.0;
     s.FeatureText = "MMX SSE SSE2";
   }
-  int speedConstant() const {
-    return nt6ImagexFor(WindowsSysVersion::is64BitWindows()).speedConstant;
-  }
+  int speedConstant() const { return nt6ImagexFor(sysinfo::is64BitWindows()).speedConstant; }
 };
 
 TEST(Nt6Capture, UdExternalCapturesTheGeneratedScriptAndRestores) {

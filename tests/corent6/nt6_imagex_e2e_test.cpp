@@ -12,8 +12,8 @@
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"
 #include "platform/files.h"
-#include "sysinfo/WindowsSysVersion.h"
 #include "sysinfo/capture_estimate.h"
+#include "sysinfo/windows_version.h"
 #include "tests/common/form_kit.h"
 #include "tests/corent6/nt6_fixture.h"
 
@@ -154,7 +154,7 @@ TEST(Nt6ImagexE2e, UdSizeLineAndEstimateFollowTheCapturedTree) {
   EXPECT_EQ(memo[3], megabytesLine(captured));
   ASSERT_NE(megabytesLine(captured), megabytesLine(s.SizeNt6x));
 
-  const int speed = WindowsSysVersion::is64BitWindows() ? 115 : 100;
+  const int speed = sysinfo::is64BitWindows() ? 115 : 100;
   const int expected = sysinfo::captureSecondsNt6(captured, speed, 1.0, 100);
   ASSERT_NE(expected, sysinfo::captureSecondsNt6(s.SizeNt6x, speed, 1.0, 100));
   EXPECT_EQ(s.CaptureSeconds, expected);

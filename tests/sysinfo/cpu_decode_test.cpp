@@ -8,7 +8,7 @@
 
 #include "sysinfo/cpu_decode.h"
 
-namespace keldan::untCpuInfo {
+namespace keldan::sysinfo {
 namespace {
 
 // A processor that answers from a table of leaves (zeros elsewhere) and records what was asked.
@@ -185,4 +185,4 @@ TEST(CpuClock, SixteenthOfSecondRoundHalfToEven) {
 }
 
 }  // namespace
-}  // namespace keldan::untCpuInfo
+}  // namespace keldan::sysinfo

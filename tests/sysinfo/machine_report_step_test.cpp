@@ -5,8 +5,8 @@
 #include "core03/machine_report_step.h"
 #include "platform/sysfacts.h"
 #include "sysinfo/capture_estimate.h"
+#include "sysinfo/cpu_info.h"
 #include "sysinfo/report_text.h"
-#include "sysinfo/untCpuInfo.h"
 #include "tests/common/form_kit.h"
 
 namespace keldan {
@@ -30,8 +30,8 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   const auto& memo = form->window().memoLines();
   ASSERT_EQ(memo.size(), 11u);
   const std::string count = std::to_string(platform::processorCount());
-  EXPECT_EQ(memo[0], sysinfo::trimmed(untCpuInfo::cpuBrandString()) + "@" +
-                         std::to_string(state.Mhz) + "MHz，" + count + "核心");
+  EXPECT_EQ(memo[0], sysinfo::trimmed(sysinfo::cpuBrandString()) + "@" + std::to_string(state.Mhz) +
+                         "MHz，" + count + "核心");
   EXPECT_EQ(memo[1], platform::hostSystemName());
   EXPECT_EQ(memo[2].rfind("内存使用：", 0), 0u) << memo[2];
   EXPECT_NE(memo[2].find("%；  " + form->workRoot().substr(0, 1) + "盘可用空间：12.3GB；"),
@@ -43,12 +43,12 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   EXPECT_EQ(memo[10], "捕获03PECORE约耗时 " + std::to_string(state.CaptureSeconds) + " 秒");
 
   std::string vendor;
-  untCpuInfo::cpuVendorName(vendor);
+  sysinfo::cpuVendorName(vendor);
   EXPECT_TRUE(state.ProcessorKnown);
   EXPECT_EQ(state.ProcessorCount, platform::processorCount());
-  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(untCpuInfo::cpuFeatureList()));
-  EXPECT_DOUBLE_EQ(state.ProcessorFactor, sysinfo::processorFactor(vendor, state.FeatureText,
-                                                                   untCpuInfo::cpuBrandString()));
+  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(sysinfo::cpuFeatureList()));
+  EXPECT_DOUBLE_EQ(state.ProcessorFactor,
+                   sysinfo::processorFactor(vendor, state.FeatureText, sysinfo::cpuBrandString()));
   EXPECT_EQ(state.CaptureSeconds,
             sysinfo::captureSeconds03pe(vendor, state.ProcessorFactor, state.Size03pe,
                                         platform::is64BitHost(), state.Mhz));
@@ -62,7 +62,7 @@ TEST_F(MachineReportStep, ProcessorDataWithoutReport) {
 
   EXPECT_TRUE(state.ProcessorKnown);
   EXPECT_EQ(state.ProcessorCount, platform::processorCount());
-  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(untCpuInfo::cpuFeatureList()));
+  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(sysinfo::cpuFeatureList()));
   EXPECT_GT(state.ProcessorFactor, 0.0);
   EXPECT_EQ(form->window().memoLines(), memoBefore);
 }

@@ -1,9 +1,9 @@
 // Naming of Windows versions and the 64-bit decision, over tables of version records.
 #include <gtest/gtest.h>
 
-#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/windows_version.h"
 
-namespace keldan::WindowsSysVersion {
+namespace keldan::sysinfo {
 namespace {
 
 using Kind = RegistryValue::Kind;
@@ -153,4 +153,4 @@ TEST(Is64BitWindows, NativeArchitectureUnderWow64) {
 }
 
 }  // namespace
-}  // namespace keldan::WindowsSysVersion
+}  // namespace keldan::sysinfo

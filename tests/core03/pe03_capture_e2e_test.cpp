@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core03/capture03pe.h"
 #include "core03/core_sizes.h"
 #include "core03/multicore_step.h"
+#include "core03/pe03_capture.h"
 #include "tests/core03/core03_fixture.h"
 
 #ifdef KELDAN_IMAGEX_PATH

@@ -1,5 +1,5 @@
 // The 2003 PE start-up script rewrite: layout checks and the new text of both variants.
-#include "core03/script03_text.h"
+#include "core03/pe03_script.h"
 
 #include <algorithm>
 

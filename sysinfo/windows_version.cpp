@@ -1,11 +1,11 @@
-// WindowsSysVersion for the running system. Where the platform gives a Windows version record
-// (the Windows build), the naming runs on the real facts; a host without one (Linux) answers with
-// its own name. The 64-bit answer is the platform's.
-#include "sysinfo/WindowsSysVersion.h"
+// The Windows identification of the running system. Where the platform gives a Windows version
+// record (the Windows build), the naming runs on the real facts; a host without one (Linux) answers
+// with its own name. The 64-bit answer is the platform's.
+#include "sysinfo/windows_version.h"
 
 #include "platform/sysfacts.h"
 
-namespace keldan::WindowsSysVersion {
+namespace keldan::sysinfo {
 
 namespace {
 
@@ -47,4 +47,4 @@ void windowsVersionName(std::string& name) {
   name = windowsVersionName(facts);
 }
 
-}  // namespace keldan::WindowsSysVersion
+}  // namespace keldan::sysinfo

@@ -1,5 +1,5 @@
 // The 2003 PE start-up script rewrite: golden texts of both variants and the layout checks.
-#include "core03/script03_text.h"
+#include "core03/pe03_script.h"
 
 #include <gtest/gtest.h>
 

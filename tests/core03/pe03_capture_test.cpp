@@ -1,13 +1,13 @@
 // The 2003 PE capture step with fake imagex and cacls: order of the work, the staging of the boot
 // files, the layout choice, the put-backs and the reports.
-#include "core03/capture03pe.h"
+#include "core03/pe03_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
-#include "core03/layout03.h"
+#include "core03/pe03_choice.h"
 #include "platform/files.h"
 #include "tests/core03/core03_fixture.h"
 

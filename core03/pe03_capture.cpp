@@ -1,18 +1,18 @@
 // capture03pe: steps 1-14 of the 2003 PE capture, and its pure pieces.
-#include "core03/capture03pe.h"
+#include "core03/pe03_capture.h"
 
 #include "app/main_form.h"
 #include "app/restore.h"
-#include "support/wim_image.h"
-#include "core03/layout03.h"
-#include "core03/script03_inject.h"
+#include "core03/pe03_choice.h"
+#include "core03/pe03_inject.h"
 #include "platform/files.h"
 #include "support/cacls_repair.h"
 #include "support/fileops.h"
 #include "support/parked_items.h"
 #include "support/wait_loops.h"
+#include "support/wim_image.h"
 #include "support/workspace_paths.h"
-#include "sysinfo/WindowsSysVersion.h"
+#include "sysinfo/windows_version.h"
 
 namespace keldan {
 
@@ -67,7 +67,7 @@ void stageBootFiles(MainForm& form, const std::string& root) {
 void placeImagex(MainForm& form, const std::string& root) {
   const std::string target = scratchPath(root, "imagex.exe");
   if (platform::fileExists(target)) return;
-  form.unpackOrFail(imagexResourceName(WindowsSysVersion::is64BitWindows()), target);
+  form.unpackOrFail(imagexResourceName(sysinfo::is64BitWindows()), target);
 }
 
 // Step 12: imagex on the worker while the bar advances.

@@ -1,9 +1,9 @@
 // The file side of the 2003 PE script step: load, check, park, write; UD loader files; restore.
-#include "core03/script03_inject.h"
+#include "core03/pe03_inject.h"
 
 #include "app/main_form.h"
 #include "app/restore.h"
-#include "core03/script03_text.h"
+#include "core03/pe03_script.h"
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/parked_items.h"

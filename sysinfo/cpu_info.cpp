@@ -1,9 +1,9 @@
-// untCpuInfo on the machine: feeds the decoding with the processor's own answers.
-#include "sysinfo/untCpuInfo.h"
+// The processor identification on the machine: feeds the decoding with the processor's own answers.
+#include "sysinfo/cpu_info.h"
 
 #include "platform/clock.h"
 
-namespace keldan::untCpuInfo {
+namespace keldan::sysinfo {
 
 CpuidRegisters cpuidQuery(uint32_t leaf) { return platform::cpuid(leaf, 0); }
 
@@ -35,4 +35,4 @@ int cpuSpeedMHz() {
   return mhzFromTicks(t1 - t0);
 }
 
-}  // namespace keldan::untCpuInfo
+}  // namespace keldan::sysinfo

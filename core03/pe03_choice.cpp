@@ -1,5 +1,5 @@
 // stage03peLayout: the built-in or external question and the layout moves.
-#include "core03/layout03.h"
+#include "core03/pe03_choice.h"
 
 #include "app/main_form.h"
 #include "platform/files.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "core03/script03_inject.h"
+#include "core03/pe03_inject.h"
 
 namespace keldan {
 

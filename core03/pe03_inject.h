@@ -2,7 +2,7 @@
 // writes the rewritten one in its place (loader or basic variant), places the UD tool and its
 // loader INI for the UD target, and puts the parked scripts back after the capture.
 //
-// The text rewrite itself is in script03_text.h; the capture is in capture03pe.h.
+// The text rewrite itself is in pe03_script.h; the capture is in pe03_capture.h.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 // The 2003 PE script step on files: parking, both passes, the UD loader files and the restore.
-#include "core03/script03_inject.h"
+#include "core03/pe03_inject.h"
 
 #include <gtest/gtest.h>
 
-#include "core03/script03_text.h"
+#include "core03/pe03_script.h"
 #include "tests/core03/core03_fixture.h"
 
 namespace keldan {

@@ -1,13 +1,13 @@
-// untCpuInfo: identifies the processor that runs the build - vendor, brand string, instruction
-// set features and clock - through the identification instruction, the time-stamp counter and
-// the performance counter. The decoding itself lives in cpu_decode.h.
+// The processor identification: identifies the processor that runs the build - vendor, brand
+// string, instruction set features and clock - through the identification instruction, the
+// time-stamp counter and the performance counter. The decoding itself lives in cpu_decode.h.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "sysinfo/cpu_decode.h"
 
-namespace keldan::untCpuInfo {
+namespace keldan::sysinfo {
 
 // The identification instruction for a leaf, sub-leaf 0.
 CpuidRegisters cpuidQuery(uint32_t leaf);
@@ -24,4 +24,4 @@ bool cpuHasAvx2();
 // (and put back before returning); 0 when the host has no time-stamp counter.
 int cpuSpeedMHz();
 
-}  // namespace keldan::untCpuInfo
+}  // namespace keldan::sysinfo

@@ -1,4 +1,4 @@
-// WindowsSysVersion: whether the running Windows is a 64-bit one and what it is called.
+// The Windows identification: whether the running Windows is a 64-bit one and what it is called.
 //
 // The naming and the 64-bit decision are pure functions over the facts Windows gives (version
 // record, the SM_SERVERR2 metric, the native architecture, the EditionID registry value). The
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace keldan::WindowsSysVersion {
+namespace keldan::sysinfo {
 
 // The fields of the extended version record that the naming reads.
 struct VersionRecord {
@@ -64,4 +64,4 @@ bool is64BitWindows();
 // The running system's display name: on Linux, the host's name.
 void windowsVersionName(std::string& name);
 
-}  // namespace keldan::WindowsSysVersion
+}  // namespace keldan::sysinfo
