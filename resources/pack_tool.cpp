@@ -1,8 +1,6 @@
 // keldan-pack: the build-time packer of the tool catalogue.
 //
 //   keldan-pack [--size N] INPUT OUTPUT       packs INPUT (optionally checking its size is N)
-//   keldan-pack --placeholder ROW N OUTPUT     packs an N-byte stand-in that says it is not
-//   bootable
 //
 // It reuses the program's own packBytes, so the catalogue and GRLDR.QIM share one packed form.
 // It only packs: linking the blobs is the assembler's job (catalogue_blobs.S.in).
@@ -16,8 +14,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: keldan-pack [--size N] INPUT OUTPUT\n"
-               "       keldan-pack --placeholder ROW N OUTPUT\n";
+  std::cerr << "usage: keldan-pack [--size N] INPUT OUTPUT\n";
   return 2;
 }
 
@@ -25,14 +22,6 @@ bool parseSize(const std::string& text, size_t& size) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
   size = static_cast<size_t>(std::strtoull(text.c_str(), nullptr, 10));
   return true;
-}
-
-// A stand-in for a boot row that is not built yet: a readable notice padded with zeros.
-std::string placeholder(const std::string& row, size_t size) {
-  std::string text = "KELDAN PLACEHOLDER: catalogue row " + row +
-                     " is not a bootable image yet; it only has the row's size.\r\n";
-  text.resize(size, '\0');
-  return text;
 }
 
 int writePacked(const std::string& raw, const std::string& output) {
@@ -49,10 +38,6 @@ int writePacked(const std::string& raw, const std::string& output) {
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   size_t size = 0;
-  if (first == "--placeholder") {
-    if (argc != 5 || !parseSize(argv[3], size)) return usage();
-    return writePacked(placeholder(argv[2], size), argv[4]);
-  }
   bool checkSize = false;
   int at = 1;
   if (first == "--size") {
