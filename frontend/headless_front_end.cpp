@@ -2,7 +2,7 @@
 #include "frontend/headless_front_end.h"
 
 #include "platform/process.h"
-#include "support/ini_reader.h"
+#include "support/ascii_text.h"
 #include "support/step_ui.h"
 
 namespace keldan {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "support/fileops.h"
-#include "support/ini_reader.h"
+#include "support/ascii_text.h"
 
 namespace keldan {
 

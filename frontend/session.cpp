@@ -3,8 +3,7 @@
 // is never left with parked files.
 #include "frontend/session.h"
 
-#include <exception>
-
+#include "frontend/guarded_run.h"
 #include "support/build_target.h"
 
 namespace keldan {
@@ -26,30 +25,11 @@ namespace {
   throw EndOfRun{0};  // the build ended and left the message loop
 }
 
-int closeAfterError(MainForm& form, const std::string& what) {
-  try {
-    form.fail(what);
-  } catch (const EndOfRun& end) {
-    return end.exitCode;
-  } catch (...) {
-  }
-  return 1;
-}
-
 }  // namespace
 
 int runSession(MainForm& form, const std::string& target, const BuildSteps& steps) {
-  std::string what;
-  try {
-    runTarget(form, target, steps);
-  } catch (const EndOfRun& end) {
-    return end.exitCode;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-    what = "unknown error";
-  }
-  return closeAfterError(form, what);
+  // runTarget never returns normally: every way out carries an exit code.
+  return runGuarded(form.frontEnd(), &form, [&] { runTarget(form, target, steps); }).value_or(0);
 }
 
 }  // namespace keldan

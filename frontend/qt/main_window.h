@@ -9,16 +9,13 @@
 #include <QWidget>
 
 #include "app/window_model.h"
+#include "frontend/window_events.h"
 
 namespace keldan {
 
 class MainWindow : public QWidget {
  public:
-  struct Handlers {
-    std::function<void()> confirm;       // Button1 clicked
-    std::function<void()> exitItem;      // the user selected RadioButton4
-    std::function<void()> closeRequest;  // the window is asked to close (window manager, Alt+F4)
-  };
+  using Handlers = WindowEvents;  // frontend/window_events.h
 
   // scale: pixels per 96-dpi pixel; windowScale() for the primary screen.
   explicit MainWindow(WindowModel& model, double scale = windowScale());

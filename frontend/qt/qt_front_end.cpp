@@ -2,10 +2,10 @@
 #include "frontend/qt/qt_front_end.h"
 
 #include <QCoreApplication>
-#include <exception>
 #include <iostream>
 
 #include "app/main_form.h"
+#include "frontend/guarded_run.h"
 #include "frontend/qt/dialogs.h"
 #include "frontend/qt/main_window.h"
 
@@ -18,31 +18,7 @@ void QtFrontEnd::attach(MainForm& form, MainWindow& window) {
 
 void QtFrontEnd::runHandler(const std::function<void()>& handler) {
   if (runEnded_) return;
-  std::string what;
-  try {
-    handler();
-    return;
-  } catch (const EndOfRun&) {
-    endRun();
-    return;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-    what = "unknown error";
-  }
-  closeAfterError(what);
-}
-
-void QtFrontEnd::closeAfterError(const std::string& what) {
-  try {
-    if (form_)
-      form_->fail(what);  // reports, then closes through the restore
-    else
-      error(what);
-  } catch (const EndOfRun&) {
-  } catch (...) {
-  }
-  endRun();
+  if (runGuarded(*this, form_, handler)) endRun();
 }
 
 void QtFrontEnd::endRun() {

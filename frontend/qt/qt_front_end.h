@@ -37,7 +37,6 @@ class QtFrontEnd : public FrontEnd {
 
  private:
   void endRun();
-  void closeAfterError(const std::string& what);
   void stopIfEnded() const;  // throws EndOfRun when the run ended inside a nested event loop
 
   MainForm* form_ = nullptr;

@@ -11,6 +11,7 @@
 #include "frontend/qt/dialogs.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/qt_front_end.h"
+#include "frontend/window_events.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
@@ -20,20 +21,9 @@ namespace keldan {
 void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window,
                    const BuildSteps& steps) {
   frontEnd.attach(form, window);
-  MainWindow::Handlers handlers;
-  handlers.confirm = [&frontEnd, &form, steps] {
-    frontEnd.runHandler([&form, &steps] { Button1Click(form, steps); });
-  };
-  handlers.exitItem = [&frontEnd, &form] {
-    frontEnd.runHandler([&form] { form.RadioButton4Click(); });
-  };
-  handlers.closeRequest = [&frontEnd, &form] {
-    frontEnd.runHandler([&form] {
-      form.setCloseExitCode(0);
-      form.close();
-    });
-  };
-  window.setHandlers(std::move(handlers));
+  window.setHandlers(windowEvents(form, steps, [&frontEnd](const std::function<void()>& handler) {
+    frontEnd.runHandler(handler);
+  }));
 }
 
 constexpr int kStopPollMs = 100;

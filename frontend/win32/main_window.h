@@ -10,16 +10,13 @@
 #include <string>
 
 #include "app/window_model.h"
+#include "frontend/window_events.h"
 
 namespace keldan {
 
 class MainWindow {
  public:
-  struct Handlers {
-    std::function<void()> confirm;       // Button1 clicked
-    std::function<void()> exitItem;      // the user selected RadioButton4
-    std::function<void()> closeRequest;  // the window is asked to close (Alt+F4, the system)
-  };
+  using Handlers = WindowEvents;  // frontend/window_events.h
 
   // Registers the window class TQIMPE_center and creates the window, hidden, with every
   // control; dpi: pixels per inch of the screen (96 when the system is not DPI aware).

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <exception>
 
 #include "app/main_form.h"
+#include "frontend/guarded_run.h"
 #include "frontend/win32/main_window.h"
 #include "frontend/win32/message_boxes.h"
 
@@ -19,31 +19,7 @@ void Win32FrontEnd::attach(MainForm& form, MainWindow& window) {
 
 void Win32FrontEnd::runHandler(const std::function<void()>& handler) {
   if (runEnded_) return;
-  std::string what;
-  try {
-    handler();
-    return;
-  } catch (const EndOfRun&) {
-    endRun();
-    return;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-    what = "unknown error";
-  }
-  closeAfterError(what);
-}
-
-void Win32FrontEnd::closeAfterError(const std::string& what) {
-  try {
-    if (form_)
-      form_->fail(what);  // reports, then closes through the restore
-    else
-      error(what);
-  } catch (const EndOfRun&) {
-  } catch (...) {
-  }
-  endRun();
+  if (runGuarded(*this, form_, handler)) endRun();
 }
 
 void Win32FrontEnd::endRun() {

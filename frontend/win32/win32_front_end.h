@@ -44,7 +44,6 @@ class Win32FrontEnd : public FrontEnd {
 
  private:
   void endRun();
-  void closeAfterError(const std::string& what);
   void stopIfEnded() const;  // throws EndOfRun when the run ended inside a nested loop
   void dispatch(const MSG& msg);
 

@@ -14,6 +14,7 @@
 #include "frontend/win32/main_window.h"
 #include "frontend/win32/message_boxes.h"
 #include "frontend/win32/win32_front_end.h"
+#include "frontend/window_events.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
 
@@ -47,20 +48,9 @@ void initCommonControls() {
 void connectWindow(Win32FrontEnd& frontEnd, MainForm& form, MainWindow& window,
                    const BuildSteps& steps) {
   frontEnd.attach(form, window);
-  MainWindow::Handlers handlers;
-  handlers.confirm = [&frontEnd, &form, steps] {
-    frontEnd.runHandler([&form, &steps] { Button1Click(form, steps); });
-  };
-  handlers.exitItem = [&frontEnd, &form] {
-    frontEnd.runHandler([&form] { form.RadioButton4Click(); });
-  };
-  handlers.closeRequest = [&frontEnd, &form] {
-    frontEnd.runHandler([&form] {
-      form.setCloseExitCode(0);
-      form.close();
-    });
-  };
-  window.setHandlers(std::move(handlers));
+  window.setHandlers(windowEvents(form, steps, [&frontEnd](const std::function<void()>& handler) {
+    frontEnd.runHandler(handler);
+  }));
 }
 
 bool displayAvailable() { return true; }
