@@ -79,32 +79,27 @@ void MainForm::FormCreate() {
   const std::string& axpe = state_.AxpeDir;
 
   const std::string pathMessage = pathCheckMessage(axpe);
-  if (!pathMessage.empty()) closeWithMessage(pathMessage);
+  if (!pathMessage.empty()) abort(pathMessage);
 
   const std::string root = axpe.substr(0, 3);
   std::string fsName;
   const bool queryOk = platform::volumeFsName(root, fsName);
   const std::string volumeMessage = volumeCheckMessage(root, queryOk, fsName);
-  if (!volumeMessage.empty()) closeWithMessage(volumeMessage);
+  if (!volumeMessage.empty()) abort(volumeMessage);
 
   if (nt6CoreFilesLost(
           platform::fileExists(axpe + "NT6X\\PELOAD"),
           platform::fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\pecmd.ini")))
-    closeWithMessage(kCoreFilesMessage);
+    abort(kCoreFilesMessage);
 
   setBootFileAttributes();
   setHints();
   applyEnablingRules();
 }
 
-void MainForm::closeWithMessage(const std::string& text) {
-  message(text);
-  MainForm::close();
-}
-
 void MainForm::setBootFileAttributes() {
   const std::string& axpe = state_.AxpeDir;
-  if (!setAttrIfExists(axpe + "NTD.COM", kBootFileAttributes)) closeWithMessage(kCoreFilesMessage);
+  if (!setAttrIfExists(axpe + "NTD.COM", kBootFileAttributes)) abort(kCoreFilesMessage);
   for (const BootFileAttribute& entry : kBootFileAttributeList)
     setAttrIfExists(axpe + entry.name, entry.attributes);
 }
@@ -121,7 +116,7 @@ void MainForm::setHints() {
 
 void MainForm::applyEnablingRules() {
   const StartupItems items = decideStartupItems(gatherStartupFacts(state_.AxpeDir));
-  if (items.keyFilesMissing) closeWithMessage(kKeyFilesMissingMessage);
+  if (items.keyFilesMissing) abort(kKeyFilesMissingMessage);
   // In the order of the rules, so that the recorded changes follow the window's own.
   window_.setEnabled("RadioButton3", true);
   window_.setEnabled("RadioButton2", true);

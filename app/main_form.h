@@ -78,7 +78,6 @@ class MainForm : public StepUi {
   void setCloseExitCode(int code) { closeExitCode_ = code; }
 
  private:
-  [[noreturn]] void closeWithMessage(const std::string& text);
   void setBootFileAttributes();
   void setHints();
   void applyEnablingRules();

@@ -69,15 +69,6 @@ void restoreParkedScripts(const std::string& w) {
     if (item.putBack == PutBack::ReplaceLive) putBackParkedFile(w, item.id);
 }
 
-}  // namespace
-
-void putBackParkedFile(const std::string& w, ParkedItemId id) {
-  const std::string parked = parkedPath(w, id);
-  if (!fileExists(parked)) return;
-  platform::deleteFile(livePath(w, id));
-  shellMove(parked, livePath(w, id));
-}
-
 void removeBootPartCopies(const std::vector<std::string>& copies) {
   for (const std::string& path : copies)
     if (fileExists(path)) platform::deleteFile(path);
@@ -100,6 +91,23 @@ void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
   }
 }
 
+}  // namespace
+
+void putBackParkedFile(const std::string& w, ParkedItemId id) {
+  const std::string parked = parkedPath(w, id);
+  if (!fileExists(parked)) return;
+  platform::deleteFile(livePath(w, id));
+  shellMove(parked, livePath(w, id));
+}
+
+void putBackBootPartDriver(const std::string& w, bool uplusHidden,
+                           const std::vector<std::string>& bootPartCopies, bool nt6Tree) {
+  if (!uplusHidden)
+    restoreBootPartDriver(w, nt6Tree);
+  else if (folderExists(w + "NT6XCORE\\WINDOWS"))
+    removeBootPartCopies(bootPartCopies);
+}
+
 void restoreParked(const std::string& w, bool uplusHidden,
                    const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
   undoMultiCore(w);
@@ -107,11 +115,9 @@ void restoreParked(const std::string& w, bool uplusHidden,
   if (nt6AllBuiltIn) undoNt6AllBuiltIn(w);
   restoreParkedScripts(w);
   shellMove(w + kCdRootBootmgr.asidePath, w + "MYCD\\AXPE");
-  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS")) {
+  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS"))
     setAttrIfExists(w + kCdRootBootmgr.asidePath, platform::kAttrNormal);
-    removeBootPartCopies(bootPartCopies);
-  }
-  if (!uplusHidden) restoreBootPartDriver(w, folderExists(w + "NT6XCORE"));
+  putBackBootPartDriver(w, uplusHidden, bootPartCopies, folderExists(w + "NT6XCORE"));
 }
 
 std::vector<std::string> strandedBackups(const std::string& w) {

@@ -25,15 +25,15 @@ void restoreParked(const std::string& workRoot, bool uplusHidden,
 // it is not parked.
 void putBackParkedFile(const std::string& workRoot, ParkedItemId id);
 
-// Deletes the boot-partition driver copies the hidden-U+ preparation made (full paths) that are
-// still there; a driver the 2003 PE had before the run is its own and stays.
-void removeBootPartCopies(const std::vector<std::string>& copies);
-
-// The boot-partition driver files parked before the 2003 PE capture go back into
-// 03PECORE\WXPE\SYSTEM32 and are copied into 03PECORE\SYSTEM32 (never over a file there).
-// Without an NT6 tree this is the plain put-back; with one (nt6Tree) only files that were really
-// parked go back, each with its SYSTEM32 copy, so that an untouched workspace stays unchanged.
-void restoreBootPartDriver(const std::string& workRoot, bool nt6Tree);
+// The boot-partition driver of the 2003 PE, after its capture and at the close. With hidden U+
+// (uplusHidden) and NT6XCORE\WINDOWS present, the driver copies the preparation made (full paths)
+// are deleted where still there; a driver the 2003 PE had before the run is its own and stays.
+// Without hidden U+, the driver files parked before the capture go back into
+// 03PECORE\WXPE\SYSTEM32 and are copied into 03PECORE\SYSTEM32 (never over a file there); with
+// an NT6 tree (nt6Tree) only files that were really parked go back, each with its SYSTEM32 copy, so
+// that an untouched workspace stays unchanged.
+void putBackBootPartDriver(const std::string& workRoot, bool uplusHidden,
+                           const std::vector<std::string>& bootPartCopies, bool nt6Tree);
 
 // Names (relative to the scratch folder) of entries that are still the only copy of a workspace
 // file after restoreParked; empty when the scratch folder may go.

@@ -2,7 +2,7 @@
 #include "app/startup_checks.h"
 
 #include "platform/volume.h"
-#include "support/ini_reader.h"
+#include "support/ascii_text.h"
 
 namespace keldan {
 

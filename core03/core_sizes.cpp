@@ -56,10 +56,8 @@ void checkCoreSizes(MainForm& form) {
   state.FreeBytes = platform::volumeFreeBytes(root);
   state.CoreSizesKnown = true;
 
-  if (spaceNeeded(state.Size03pe, state.SizeNt6x, state.SizeMycd) > state.FreeBytes) {
-    form.message(lowSpaceMessage(root));
-    form.close();
-  }
+  if (spaceNeeded(state.Size03pe, state.SizeNt6x, state.SizeMycd) > state.FreeBytes)
+    form.abort(lowSpaceMessage(root));
 }
 
 }  // namespace keldan

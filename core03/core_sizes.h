@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "support/byte_units.h"
+
 namespace keldan {
 
 class MainForm;
-
-constexpr uint64_t kMiB = 1048576;
 
 extern const char* const kOverTrimCaption;         // "问题"
 extern const char* const kNt6OverTrimQuestion;     // "NT6XCORE被过度精简！是否继续？"

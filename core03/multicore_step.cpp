@@ -82,10 +82,8 @@ void addMultiCoreSupport(MainForm& form) {
   if (!parkBackups(root)) form.close();
 
   bool saved = patchMoveAndSave(root);
-  if (!saved || !platform::fileExists(livePath(root, ParkedItemId::TxtsetupSif))) {
-    form.message(kMultiCoreRepairText);
-    form.close();
-  }
+  if (!saved || !platform::fileExists(livePath(root, ParkedItemId::TxtsetupSif)))
+    form.abort(kMultiCoreRepairText);
 }
 
 }  // namespace keldan

@@ -84,14 +84,10 @@ void runCapture(MainForm& form) {
 
 void restore03peBootPart(MainForm& form) {
   const std::string root = form.workRoot();
-  const bool nt6 = platform::folderExists(root + "NT6XCORE\\WINDOWS");
-  if (!form.state().UPlusHidden) {
-    // Also with an NT6 tree the files parked in step 8 belong to this core; then only those go
-    // back, so a workspace whose driver was never parked is left as it is.
-    restoreBootPartDriver(root, nt6);
-    return;
-  }
-  if (nt6) removeBootPartCopies(form.state().BootPartCopies);
+  // Also with an NT6 tree the files parked before the capture belong to this core; then only those
+  // go back, so a workspace whose driver was never parked is left as it is.
+  putBackBootPartDriver(root, form.state().UPlusHidden, form.state().BootPartCopies,
+                        platform::folderExists(root + "NT6XCORE\\WINDOWS"));
 }
 
 void capture03pe(MainForm& form) {
@@ -109,10 +105,7 @@ void capture03pe(MainForm& form) {
   form.pumpMessages();
 
   const std::string wim = root + "MYCD\\AXPE\\03PE.WIM";
-  if (platform::fileExists(wim) && !platform::deleteFile(wim)) {
-    form.message(kOldWimUndeletableText);
-    form.close();
-  }
+  if (platform::fileExists(wim) && !platform::deleteFile(wim)) form.abort(kOldWimUndeletableText);
 
   BuildState& state = form.state();
   state.WorkerCommand = imagexCommandLine03pe(root, state.AxpeDir);

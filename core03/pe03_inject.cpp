@@ -102,10 +102,7 @@ void inject03peScripts(MainForm& form, Inject03Variant variant,
   if (outcome.kind == Outcome::Kind::Done) return;
   cleanUp03peScripts(form);
   if (undoMore) undoMore();
-  if (outcome.kind == Outcome::Kind::LayoutBroken) {
-    form.message(outcome.text);
-    form.close();
-  }
+  if (outcome.kind == Outcome::Kind::LayoutBroken) form.abort(outcome.text);
   form.fail(outcome.text);
 }
 

@@ -54,10 +54,7 @@ void injectNt6xScript(MainForm& form) {
   choices.uplusPlain = form.state().UPlusPlain;
   choices.hasSysWow64 = nt6HasSysWow64(root);
   const Nt6ScriptResult result = buildNt6Script(lines, choices);
-  if (!result.layoutOk) {
-    form.message(nt6LayoutFailureText(root));
-    form.close();
-  }
+  if (!result.layoutOk) form.abort(nt6LayoutFailureText(root));
 
   // Writing the generated script over an unparked one would lose the workspace script.
   if (!parkScript(root)) form.fail("无法暂存" + script + "，不能继续安装！");

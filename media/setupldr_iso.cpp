@@ -78,10 +78,7 @@ void buildSetupldrIso(MainForm& form) {
   const int exitCode = form.runner().runAndWait(command, platform::kShowNormal);
   removePackedLoader(t);
   const std::string failure = setupldrFailureMessage(exitCode, platform::fileExists(base + ".ISO"));
-  if (!failure.empty()) {
-    form.message(failure);
-    form.close();
-  }
+  if (!failure.empty()) form.abort(failure);
   restoreWorkspace(form, root);
 }
 

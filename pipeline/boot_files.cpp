@@ -22,17 +22,12 @@ std::string wxpeBootPart(const std::string& root) {
   return root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.";
 }
 
-[[noreturn]] void closeWithMessage(MainForm& form, const std::string& text) {
-  form.message(text);
-  form.MainForm::close();  // the direct call lets the compiler see that it never returns
-}
-
 // With an NT6 tree: its three driver files must be there; the two BOOTPART files are copied into
 // both system folders of the 2003 PE, never over an existing file.
 void copyNt6BootPart(MainForm& form, const std::string& root) {
   const std::string nt6 = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\";
   for (const char* name : {"BOOTPART.SYS", "BOOTPART.EXE", "BOOTPT64.SYS"})
-    if (!platform::fileExists(nt6 + name)) closeWithMessage(form, kUPlusDriverMessage);
+    if (!platform::fileExists(nt6 + name)) form.abort(kUPlusDriverMessage);
   const std::string wxpe = wxpeBootPart(root);
   const std::pair<std::string, std::string> copies[] = {
       {nt6 + "BOOTPART.SYS", root + "03PECORE\\SYSTEM32\\BOOTPART.SYS"},
@@ -49,7 +44,7 @@ void check03BootPart(MainForm& form, const std::string& root) {
   if (platform::fileExists(root + "mycd\\axpe\\WINPE.IS_")) return;
   const std::string wxpe = wxpeBootPart(root);
   if (!platform::fileExists(wxpe + "SYS") || !platform::fileExists(wxpe + "EXE"))
-    closeWithMessage(form, kUPlusDriverMessage);
+    form.abort(kUPlusDriverMessage);
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ void prepareHiddenUPlusBootFiles(MainForm& form, bool bootmgrToCdRoot) {
 
 void udInUseTest(MainForm& form) {
   const std::string busy = backupIsoOutputs(form.workRoot());
-  if (!busy.empty()) closeWithMessage(form, inUseMessage(busy));
+  if (!busy.empty()) form.abort(inUseMessage(busy));
   form.state().UdReady = true;
 }
 

@@ -4,7 +4,7 @@
 #include "app/main_form.h"
 #include "platform/files.h"
 #include "support/fileops.h"
-#include "support/ini_reader.h"
+#include "support/ascii_text.h"
 #include "support/presets.h"
 #include "support/step_ui.h"
 #include "support/workspace_paths.h"

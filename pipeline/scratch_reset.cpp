@@ -49,10 +49,7 @@ void resetScratchFolder(MainForm& form, unsigned limitMs) {
                                       platform::sleepMilliseconds(kPollMs);
                                     },
                                     kPollMs, limitMs);
-    if (!gone) {
-      form.message(scratchNotRemovedMessage(root));
-      form.close();
-    }
+    if (!gone) form.abort(scratchNotRemovedMessage(root));
   }
   platform::createFolders(temp);
 }

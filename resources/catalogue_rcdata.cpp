@@ -6,7 +6,7 @@
 
 #include "platform/resources.h"
 #include "resources/catalogue_rows.h"
-#include "support/ini_reader.h"
+#include "support/ascii_text.h"
 #include "support/toolstore.h"
 
 namespace keldan {

@@ -81,22 +81,15 @@ void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
   platform::deleteFile(listingPath(root));
   runner.runAndWait(caclsListCommand(program, root, name), platform::kShowHidden);
   std::string listing;
-  if (!readUpperListing(root, listing)) {
-    ui.message("获取" + name + "控制权限信息失败！");
-    ui.close();
-  }
+  if (!readUpperListing(root, listing)) ui.abort("获取" + name + "控制权限信息失败！");
   if (caclsListingShowsFullControl(listing, true)) return;
 
   runner.runAndWait(caclsGrantCommand(program, root, name), platform::kShowHidden);
   runner.runAndWait(caclsListCommand(program, root, name), platform::kShowHidden);
-  if (!readUpperListing(root, listing)) {
-    ui.message("设置" + name + "访问权限失败！");
-    ui.close();
-  }
+  if (!readUpperListing(root, listing)) ui.abort("设置" + name + "访问权限失败！");
   if (caclsListingShowsFullControl(listing, false)) return;
-  ui.message("给" + name + "添加Everyone完全控制权限失败！" + "\r\n" +
-             "很难保证所制DIRER可以正常启动！");
-  ui.close();
+  ui.abort("给" + name + "添加Everyone完全控制权限失败！" + "\r\n" +
+           "很难保证所制DIRER可以正常启动！");
 }
 
 }  // namespace keldan

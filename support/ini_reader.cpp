@@ -1,6 +1,8 @@
 // INI text decoding and section parsing (see ini_reader.h). No file access happens here.
 #include "support/ini_reader.h"
 
+#include "support/ascii_text.h"
+
 #include "platform/codepage.h"
 #include "support/script_text.h"
 
@@ -119,19 +121,6 @@ std::string decodeIniText(const std::string& bytes) {
   if (startsWith(bytes, "\xEF\xBB\xBF", 3)) return repairedUtf8(bytes.substr(3));
   if (isValidUtf8(bytes)) return bytes;
   return platform::cp936ToUtf8(bytes);
-}
-
-std::string upperAsciiText(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string trimControls(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-  return text.substr(begin, end - begin);
 }
 
 std::optional<std::vector<IniEntry>> iniSectionEntries(const std::string& utf8Text,

@@ -20,12 +20,6 @@ struct IniEntry {
 // sequence becomes U+FFFD.
 std::string decodeIniText(const std::string& bytes);
 
-// Upper-cases ASCII letters of UTF-8 text (multi-byte sequences hold no ASCII bytes).
-std::string upperAsciiText(std::string text);
-
-// Trims blanks and control characters (every byte up to 0x20) at both ends.
-std::string trimControls(const std::string& text);
-
 // The key=value entries of the first section named `section` (ignoring ASCII case), in file
 // order; blank lines, comment lines (";") and lines without "=" are skipped. nullopt when the
 // section is absent.

@@ -4,6 +4,7 @@
 #include "support/presets.h"
 
 #include "platform/files.h"
+#include "support/ascii_text.h"
 #include "support/ini_reader.h"
 #include "support/step_ui.h"
 

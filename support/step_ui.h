@@ -1,6 +1,7 @@
 // What the build steps below the window need from it: the status label, the bar, the questions
 // and messages, message pumping and the close. The main window implements it; tests record it.
 #pragma once
+#include <exception>
 #include <string>
 
 namespace keldan {
@@ -25,6 +26,12 @@ class StepUi {
   [[noreturn]] virtual void close() = 0;
   // Reports an error (an unpack that failed, a tool that left no image) and closes.
   [[noreturn]] virtual void fail(const std::string& text) = 0;
+  // A plain message, then the close: the way out of a step that cannot go on.
+  [[noreturn]] void abort(const std::string& text) {
+    message(text);
+    close();
+    std::terminate();  // close() never returns; a call through the interface cannot show that
+  }
 };
 
 }  // namespace keldan

@@ -1,6 +1,7 @@
 // The machine report lines, built from gathered facts.
 #include "sysinfo/machine_report.h"
 
+#include "support/ascii_text.h"
 #include "sysinfo/report_text.h"
 
 namespace keldan::sysinfo {
@@ -16,7 +17,7 @@ std::vector<std::string> machineReportLines(const MachineFacts& f) {
   const platform::MemoryFigures& m = f.memory;
   const std::string drive = f.workRoot.substr(0, 1);
   return {
-      trimmed(f.brandString) + "@" + std::to_string(f.mhz) + "MHz，" +
+      trimControls(f.brandString) + "@" + std::to_string(f.mhz) + "MHz，" +
           std::to_string(f.processorCount) + "核心",
       f.systemName,
       "内存使用：" + std::to_string(m.loadPercent) + "%；  " + drive + "盘可用空间：" +

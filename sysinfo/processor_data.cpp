@@ -1,6 +1,7 @@
 // Gathering the processor figures from the processor identification.
 #include "sysinfo/processor_data.h"
 
+#include "support/ascii_text.h"
 #include "sysinfo/capture_estimate.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/report_text.h"
@@ -11,7 +12,7 @@ ProcessorData gatherProcessorData() {
   ProcessorData d;
   sysinfo::cpuVendorName(d.vendor);
   d.mhz = sysinfo::cpuSpeedMHz();
-  d.featureText = trimmed(sysinfo::cpuFeatureList());
+  d.featureText = trimControls(sysinfo::cpuFeatureList());
   d.brandString = sysinfo::cpuBrandString();
   // The classification reads the brand string afresh for the two vendors it corrects.
   const bool corrected = d.vendor == "Intel" || d.vendor == "AMD";

@@ -1,15 +1,7 @@
-// Trimming and size figures for the report lines.
+// The size figures of the report lines.
 #include "sysinfo/report_text.h"
 
 namespace keldan::sysinfo {
-
-std::string trimmed(const std::string& text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  size_t first = 0, last = text.size();
-  while (first < last && blank(text[first])) ++first;
-  while (last > first && blank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
 
 std::string oneDecimal(uint64_t bytes, uint64_t unit) {
   // Split first so that nothing overflows: whole units, then tenths of the remainder.

@@ -1,12 +1,11 @@
 // The capture-time estimates of the 2003 PE and the NT6 PE, and the NT6 report lines.
 #include <gtest/gtest.h>
 
+#include "support/byte_units.h"
 #include "sysinfo/capture_estimate.h"
 
 namespace keldan::sysinfo {
 namespace {
-
-constexpr uint64_t kMiB = 1048576;
 
 TEST(CaptureSeconds03pe, Table) {
   struct Case {

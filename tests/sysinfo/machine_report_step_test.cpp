@@ -4,6 +4,7 @@
 
 #include "core03/machine_report_step.h"
 #include "platform/sysfacts.h"
+#include "support/ascii_text.h"
 #include "sysinfo/capture_estimate.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/report_text.h"
@@ -30,7 +31,7 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   const auto& memo = form->window().memoLines();
   ASSERT_EQ(memo.size(), 11u);
   const std::string count = std::to_string(platform::processorCount());
-  EXPECT_EQ(memo[0], sysinfo::trimmed(sysinfo::cpuBrandString()) + "@" + std::to_string(state.Mhz) +
+  EXPECT_EQ(memo[0], trimControls(sysinfo::cpuBrandString()) + "@" + std::to_string(state.Mhz) +
                          "MHz，" + count + "核心");
   EXPECT_EQ(memo[1], platform::hostSystemName());
   EXPECT_EQ(memo[2].rfind("内存使用：", 0), 0u) << memo[2];
@@ -46,7 +47,7 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   sysinfo::cpuVendorName(vendor);
   EXPECT_TRUE(state.ProcessorKnown);
   EXPECT_EQ(state.ProcessorCount, platform::processorCount());
-  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(sysinfo::cpuFeatureList()));
+  EXPECT_EQ(state.FeatureText, trimControls(sysinfo::cpuFeatureList()));
   EXPECT_DOUBLE_EQ(state.ProcessorFactor,
                    sysinfo::processorFactor(vendor, state.FeatureText, sysinfo::cpuBrandString()));
   EXPECT_EQ(state.CaptureSeconds,
@@ -62,7 +63,7 @@ TEST_F(MachineReportStep, ProcessorDataWithoutReport) {
 
   EXPECT_TRUE(state.ProcessorKnown);
   EXPECT_EQ(state.ProcessorCount, platform::processorCount());
-  EXPECT_EQ(state.FeatureText, sysinfo::trimmed(sysinfo::cpuFeatureList()));
+  EXPECT_EQ(state.FeatureText, trimControls(sysinfo::cpuFeatureList()));
   EXPECT_GT(state.ProcessorFactor, 0.0);
   EXPECT_EQ(form->window().memoLines(), memoBefore);
 }

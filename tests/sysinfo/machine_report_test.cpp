@@ -25,19 +25,6 @@ TEST(ReportText, OneDecimal) {
   for (const Case& c : cases) EXPECT_EQ(oneDecimal(c.bytes, c.unit), c.text) << c.bytes;
 }
 
-TEST(ReportText, Trimmed) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"  Intel(R) Xeon(R) CPU  ", "Intel(R) Xeon(R) CPU"},
-      {"\t FPU  SSE3\r\n", "FPU  SSE3"},
-      {"   ", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(trimmed(c.in), c.out) << c.in;
-}
-
 MachineFacts sampleFacts() {
   MachineFacts f;
   f.brandString = "       Intel(R) Core(TM) i7-4770 CPU @ 3.40GHz";
