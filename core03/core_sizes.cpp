@@ -38,25 +38,26 @@ void checkCoreSizes(MainForm& form) {
   const std::string root = form.workRoot();
   BuildState& state = form.state();
 
-  state.SizeNt6x = 0;
+  state.sizes.sizeNt6x = 0;
   if (platform::folderExists(root + "NT6XCORE")) {
-    state.SizeNt6x = platform::folderTreeSize(root + "NT6XCORE");
+    state.sizes.sizeNt6x = platform::folderTreeSize(root + "NT6XCORE");
     bool hive = platform::fileExists(root + "NT6XCORE\\WINDOWS\\SYSTEM32\\CONFIG\\DRIVERS");
-    if (isOverTrimmed(state.SizeNt6x, nt6MinimumSize(hive)))
+    if (isOverTrimmed(state.sizes.sizeNt6x, nt6MinimumSize(hive)))
       askOverTrimmed(form, kNt6OverTrimQuestion);
   }
 
-  state.Size03pe = platform::folderTreeSize(root + "03PECORE");
+  state.sizes.size03pe = platform::folderTreeSize(root + "03PECORE");
   bool nwim = platform::folderExists(root + "MYCD\\AXPE\\PE_NVS\\NWIM");
-  if (isOverTrimmed(state.Size03pe, core03MinimumSize(nwim)))
+  if (isOverTrimmed(state.sizes.size03pe, core03MinimumSize(nwim)))
     askOverTrimmed(form, kCore03OverTrimQuestion);
 
-  state.SizeMycd = platform::folderTreeSize(root + "MYCD");
+  state.sizes.sizeMycd = platform::folderTreeSize(root + "MYCD");
   // The volume that holds the workspace; on Windows the same as its drive "X:".
-  state.FreeBytes = platform::volumeFreeBytes(root);
-  state.CoreSizesKnown = true;
+  state.sizes.freeBytes = platform::volumeFreeBytes(root);
+  state.sizes.known = true;
 
-  if (spaceNeeded(state.Size03pe, state.SizeNt6x, state.SizeMycd) > state.FreeBytes)
+  if (spaceNeeded(state.sizes.size03pe, state.sizes.sizeNt6x, state.sizes.sizeMycd) >
+      state.sizes.freeBytes)
     form.abort(lowSpaceMessage(root));
 }
 

@@ -13,15 +13,15 @@ namespace {
 
 // The processor count is read once per run.
 unsigned processorCount(BuildState& state) {
-  if (state.ProcessorCount == 0) state.ProcessorCount = platform::processorCount();
-  return state.ProcessorCount;
+  if (state.processor.count == 0) state.processor.count = platform::processorCount();
+  return state.processor.count;
 }
 
 void keepProcessorData(BuildState& state, const sysinfo::ProcessorData& cpu) {
-  state.Mhz = cpu.mhz;
-  state.FeatureText = cpu.featureText;
+  state.processor.mhz = cpu.mhz;
+  state.processor.featureText = cpu.featureText;
   state.ProcessorFactor = cpu.factor;
-  state.ProcessorKnown = true;
+  state.processor.known = true;
 }
 
 }  // namespace
@@ -37,22 +37,22 @@ void machineReport(MainForm& form) {
   sysinfo::windowsVersionName(facts.systemName);
   facts.memory = platform::memoryFigures();
   facts.workRoot = form.workRoot();
-  facts.freeBytes = state.FreeBytes;
-  facts.size03peBytes = state.Size03pe;
+  facts.freeBytes = state.sizes.freeBytes;
+  facts.size03peBytes = state.sizes.size03pe;
 
   WindowModel& window = form.window();
   window.memoClear();
   for (const std::string& line : sysinfo::machineReportLines(facts)) window.memoAdd(line);
 
   keepProcessorData(state, cpu);
-  state.CaptureSeconds = sysinfo::captureSeconds03pe(cpu.vendor, cpu.factor, state.Size03pe,
+  state.CaptureSeconds = sysinfo::captureSeconds03pe(cpu.vendor, cpu.factor, state.sizes.size03pe,
                                                      sysinfo::is64BitWindows(), cpu.mhz);
   window.memoAdd(sysinfo::estimateLine03pe(state.CaptureSeconds));
 }
 
 void ensureProcessorData(MainForm& form) {
   BuildState& state = form.state();
-  if (state.ProcessorKnown) return;
+  if (state.processor.known) return;
   processorCount(state);
   keepProcessorData(state, sysinfo::gatherProcessorData());
 }

@@ -1,6 +1,7 @@
-// capture03pe: steps 1-14 of the 2003 PE capture, and its pure pieces.
+// capture03pe: the 2003 PE capture in its fixed order, and its pure pieces.
 #include "core03/pe03_capture.h"
 
+#include "app/capture_worker.h"
 #include "app/main_form.h"
 #include "app/restore.h"
 #include "core03/pe03_choice.h"
@@ -34,7 +35,7 @@ const char* imagexResourceName(bool is64BitWindows) {
 
 namespace {
 
-// Step 1: the report takes the place of the item list.
+// The report takes the place of the item list.
 void showReport(MainForm& form) {
   WindowModel& w = form.window();
   w.memoAdd(kCapture03Memo);
@@ -46,7 +47,7 @@ void deleteIfPresent(const std::string& path) {
   if (platform::fileExists(path)) platform::deleteFile(path);
 }
 
-// Step 8: the UJ boot store for the hidden U+ variant; otherwise the BootPart driver leaves the
+// The UJ boot store for the hidden U+ variant; otherwise the BootPart driver leaves the
 // core for the capture.
 void stageBootFiles(MainForm& form, const std::string& root) {
   if (form.state().UPlusHidden) {
@@ -63,21 +64,11 @@ void stageBootFiles(MainForm& form, const std::string& root) {
   deleteIfPresent(root + "03PECORE\\SYSTEM32\\BOOTPART.sys");
 }
 
-// Step 9: an imagex already unpacked in this run is kept.
+// An imagex already unpacked in this run is kept.
 void placeImagex(MainForm& form, const std::string& root) {
   const std::string target = scratchPath(root, "imagex.exe");
   if (platform::fileExists(target)) return;
   form.unpackOrFail(imagexResourceName(sysinfo::is64BitWindows()), target);
-}
-
-// Step 12: imagex on the worker while the bar advances.
-void runCapture(MainForm& form) {
-  BuildState& state = form.state();
-  form.showProgressBar(true);
-  state.WorkerDone.store(false);
-  startWorkerCommand(form.runner(), state.WorkerCommand, state.WorkerDone);
-  captureWait(state.WorkerDone, state.CaptureSeconds, kCapture03Progress, SettlePause::After03pe,
-              form.waitSink());
 }
 
 }  // namespace
@@ -107,8 +98,6 @@ void capture03pe(MainForm& form) {
   const std::string wim = root + "MYCD\\AXPE\\03PE.WIM";
   if (platform::fileExists(wim) && !platform::deleteFile(wim)) form.abort(kOldWimUndeletableText);
 
-  BuildState& state = form.state();
-  state.WorkerCommand = imagexCommandLine03pe(root, state.AxpeDir);
   platform::createFolders(scratchDir(root));
   stageBootFiles(form, root);
   placeImagex(form, root);
@@ -117,7 +106,8 @@ void capture03pe(MainForm& form) {
   // On a failure everything this step changed goes back before the window closes.
   inject03peScripts(form, variant, [&form] { restore03peBootPart(form); });
 
-  runCapture(form);
+  captureOnWorker(form, imagexCommandLine03pe(root, form.state().AxpeDir), kCapture03Progress,
+                  SettlePause::After03pe);
   cleanUp03peScripts(form);
   restore03peBootPart(form);
 

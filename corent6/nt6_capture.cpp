@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "app/capture_worker.h"
 #include "app/main_form.h"
 #include "corent6/nt6_capture_plan.h"
 #include "corent6/nt6_restore.h"
 #include "platform/files.h"
-#include "platform/thread.h"
 #include "support/fileops.h"
 #include "support/wait_loops.h"
 #include "support/wim_image.h"
@@ -33,14 +33,16 @@ int placeImagex(MainForm& form, const std::string& root) {
 void reportEstimate(MainForm& form, const std::string& root, int speedConstant,
                     const ProcessorGatherer& ensureProcessor) {
   BuildState& s = form.state();
-  if (!s.ProcessorKnown && ensureProcessor) ensureProcessor(form);
+  if (!s.processor.known && ensureProcessor) ensureProcessor(form);
   const uint64_t size = platform::folderTreeSize(root + "NT6XCORE");
-  s.ProcessorFactor = sysinfo::adjustFactorForCores(s.ProcessorFactor, s.ProcessorCount);
+  s.ProcessorFactor = sysinfo::adjustFactorForCores(s.ProcessorFactor, s.processor.count);
 
   WindowModel& w = form.window();
   w.memoClear();
-  for (const std::string& line : sysinfo::nt6ReportLines(s.FeatureText, size)) w.memoAdd(line);
-  s.CaptureSeconds = sysinfo::captureSecondsNt6(size, speedConstant, s.ProcessorFactor, s.Mhz);
+  for (const std::string& line : sysinfo::nt6ReportLines(s.processor.featureText, size))
+    w.memoAdd(line);
+  s.CaptureSeconds =
+      sysinfo::captureSecondsNt6(size, speedConstant, s.ProcessorFactor, s.processor.mhz);
   w.memoAdd(sysinfo::estimateLineNt6(s.CaptureSeconds));
   w.memoAdd(kNt6StartLine);
 }
@@ -52,17 +54,14 @@ void captureNt6x(MainForm& form, const ProcessorGatherer& ensureProcessor) {
   BuildState& s = form.state();
   const int speedConstant = placeImagex(form, root);
 
-  s.WorkerDone.store(false, std::memory_order_release);
   form.showProgressBar(true);
   form.window().setProgress(0);
   reportEstimate(form, root, speedConstant, ensureProcessor);
 
   const std::string wim = s.AxpeDir + R"(NT6X\NT6X.WIM)";
   if (platform::fileExists(wim)) platform::deleteFile(wim);
-  s.WorkerCommand = nt6CaptureCommand(root, s.AxpeDir);
-  startWorkerCommand(form.runner(), s.WorkerCommand, s.WorkerDone);
-  captureWait(s.WorkerDone, s.CaptureSeconds, kNt6ElapsedPrefix, SettlePause::AfterNt6x,
-              form.waitSink());
+  captureOnWorker(form, nt6CaptureCommand(root, s.AxpeDir), kNt6ElapsedPrefix,
+                  SettlePause::AfterNt6x);
 
   restoreAfterNt6Capture(root);
   if (!isWimImage(wim)) form.fail(nt6NoImageText());

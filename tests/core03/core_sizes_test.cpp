@@ -73,10 +73,10 @@ TEST(CheckCoreSizes, Core03OfEightyMibAsksOnlyWithTheNwimFolder) {
     std::vector<std::string> expected;
     if (nwim) expected.push_back("03PECORE被过度精简！是否继续？");
     EXPECT_EQ(questionsAsked(f.frontEnd), expected) << nwim;
-    EXPECT_EQ(f.form->state().Size03pe, 80 * kMiB + 0);
-    EXPECT_EQ(f.form->state().SizeNt6x, 0u);
-    EXPECT_EQ(f.form->state().SizeMycd, 1u);
-    EXPECT_TRUE(f.form->state().CoreSizesKnown);
+    EXPECT_EQ(f.form->state().sizes.size03pe, 80 * kMiB + 0);
+    EXPECT_EQ(f.form->state().sizes.sizeNt6x, 0u);
+    EXPECT_EQ(f.form->state().sizes.sizeMycd, 1u);
+    EXPECT_TRUE(f.form->state().sizes.known);
   }
 }
 
@@ -111,7 +111,7 @@ TEST(CheckCoreSizes, Nt6TreeAtTheMinimumPassesAndOneByteLessAsks) {
     std::vector<std::string> expected;
     if (c.asks) expected.push_back("NT6XCORE被过度精简！是否继续？");
     EXPECT_EQ(questionsAsked(f.frontEnd), expected) << c.size;
-    EXPECT_EQ(f.form->state().SizeNt6x, c.size);
+    EXPECT_EQ(f.form->state().sizes.sizeNt6x, c.size);
   }
 }
 

@@ -33,11 +33,11 @@ struct CaptureRun {
     testkit::checkTarget(*form, target);
     // Figures of a machine report, so that the estimate is small and known.
     BuildState& s = form->state();
-    s.ProcessorKnown = true;
-    s.Mhz = 3000;
-    s.ProcessorCount = 1;
+    s.processor.known = true;
+    s.processor.mhz = 3000;
+    s.processor.count = 1;
     s.ProcessorFactor = 1.0;
-    s.FeatureText = "MMX SSE SSE2";
+    s.processor.featureText = "MMX SSE SSE2";
   }
   int speedConstant() const { return nt6ImagexFor(sysinfo::is64BitWindows()).speedConstant; }
 };
@@ -74,7 +74,7 @@ TEST(Nt6Capture, UdExternalCapturesTheGeneratedScriptAndRestores) {
 TEST(Nt6Capture, ReportAndEstimateFromTheMeasuredTree) {
   CaptureRun run({}, BuildTarget::DiskInstall);
   run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(3 * 1048576, 'b'));
-  run.form->state().ProcessorCount = 2;
+  run.form->state().processor.count = 2;
   injectNt6xScript(*run.form);
   captureNt6x(*run.form);
 
@@ -94,19 +94,19 @@ TEST(Nt6Capture, GathersProcessorFiguresAndMeasuresTheTreeAfresh) {
   CaptureRun run({}, BuildTarget::DiskInstall);
   run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(3 * 1048576, 'b'));
   BuildState& s = run.form->state();
-  s.ProcessorKnown = false;
-  s.Mhz = 0;
-  s.CoreSizesKnown = true;
-  s.SizeNt6x = 8000000;  // a figure of the core-size check, stale by now: it must not be used
+  s.processor.known = false;
+  s.processor.mhz = 0;
+  s.sizes.known = true;
+  s.sizes.sizeNt6x = 8000000;  // a figure of the core-size check, stale by now: it must not be used
   int gathered = 0;
   injectNt6xScript(*run.form);
   captureNt6x(*run.form, [&](MainForm& f) {
     ++gathered;
-    f.state().Mhz = 1000;
-    f.state().ProcessorCount = 2;
+    f.state().processor.mhz = 1000;
+    f.state().processor.count = 2;
     f.state().ProcessorFactor = 1.0;
-    f.state().FeatureText = "SSE2";
-    f.state().ProcessorKnown = true;
+    f.state().processor.featureText = "SSE2";
+    f.state().processor.known = true;
   });
   EXPECT_EQ(gathered, 1);
   const int expected = static_cast<int>(0.0795 * 3 * 1048576 / run.speedConstant() / 1.68 / 1000);

@@ -135,28 +135,28 @@ TEST(Nt6ImagexE2e, UdSizeLineAndEstimateFollowTheCapturedTree) {
   E2eRun run(options, BuildTarget::UdDisk, "n", rows);
   run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(2 * 1048576, 'b'));
   BuildState& s = run.form->state();
-  s.CoreSizesKnown = true;
-  s.SizeNt6x = platform::folderTreeSize(run.ws.winPath("NT6XCORE"));
-  s.ProcessorKnown = true;
-  s.Mhz = 100;
-  s.ProcessorCount = 1;
+  s.sizes.known = true;
+  s.sizes.sizeNt6x = platform::folderTreeSize(run.ws.winPath("NT6XCORE"));
+  s.processor.known = true;
+  s.processor.mhz = 100;
+  s.processor.count = 1;
   s.ProcessorFactor = 1.0;
-  s.FeatureText = "SSE2";
+  s.processor.featureText = "SSE2";
 
   neizhint6wim(*run.form, run.form->workRoot());
   injectNt6xScript(*run.form);
   captureNt6x(*run.form);
 
   const uint64_t captured = wimTotalBytes(run.ws.hostPath("MYCD/AXPE/NT6X/NT6X.WIM"));
-  ASSERT_GT(captured, s.SizeNt6x);
+  ASSERT_GT(captured, s.sizes.sizeNt6x);
   const auto& memo = run.form->window().memoLines();
   ASSERT_GE(memo.size(), 6u);
   EXPECT_EQ(memo[3], megabytesLine(captured));
-  ASSERT_NE(megabytesLine(captured), megabytesLine(s.SizeNt6x));
+  ASSERT_NE(megabytesLine(captured), megabytesLine(s.sizes.sizeNt6x));
 
   const int speed = sysinfo::is64BitWindows() ? 115 : 100;
   const int expected = sysinfo::captureSecondsNt6(captured, speed, 1.0, 100);
-  ASSERT_NE(expected, sysinfo::captureSecondsNt6(s.SizeNt6x, speed, 1.0, 100));
+  ASSERT_NE(expected, sysinfo::captureSecondsNt6(s.sizes.sizeNt6x, speed, 1.0, 100));
   EXPECT_EQ(s.CaptureSeconds, expected);
   EXPECT_EQ(memo[5], sysinfo::estimateLineNt6(expected));
 }

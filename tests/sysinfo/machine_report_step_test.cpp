@@ -22,8 +22,8 @@ class MachineReportStep : public ::testing::Test {
 
 TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   BuildState& state = form->state();
-  state.Size03pe = 300ull * 1048576;
-  state.FreeBytes = 13249974108;  // 12.34 GiB
+  state.sizes.size03pe = 300ull * 1048576;
+  state.sizes.freeBytes = 13249974108;  // 12.34 GiB
   form->window().memoAdd("earlier line");
 
   machineReport(*form);
@@ -31,8 +31,8 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   const auto& memo = form->window().memoLines();
   ASSERT_EQ(memo.size(), 11u);
   const std::string count = std::to_string(platform::processorCount());
-  EXPECT_EQ(memo[0], trimControls(sysinfo::cpuBrandString()) + "@" + std::to_string(state.Mhz) +
-                         "MHz，" + count + "核心");
+  EXPECT_EQ(memo[0], trimControls(sysinfo::cpuBrandString()) + "@" +
+                         std::to_string(state.processor.mhz) + "MHz，" + count + "核心");
   EXPECT_EQ(memo[1], platform::hostSystemName());
   EXPECT_EQ(memo[2].rfind("内存使用：", 0), 0u) << memo[2];
   EXPECT_NE(memo[2].find("%；  " + form->workRoot().substr(0, 1) + "盘可用空间：12.3GB；"),
@@ -45,14 +45,15 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
 
   std::string vendor;
   sysinfo::cpuVendorName(vendor);
-  EXPECT_TRUE(state.ProcessorKnown);
-  EXPECT_EQ(state.ProcessorCount, platform::processorCount());
-  EXPECT_EQ(state.FeatureText, trimControls(sysinfo::cpuFeatureList()));
-  EXPECT_DOUBLE_EQ(state.ProcessorFactor,
-                   sysinfo::processorFactor(vendor, state.FeatureText, sysinfo::cpuBrandString()));
+  EXPECT_TRUE(state.processor.known);
+  EXPECT_EQ(state.processor.count, platform::processorCount());
+  EXPECT_EQ(state.processor.featureText, trimControls(sysinfo::cpuFeatureList()));
+  EXPECT_DOUBLE_EQ(
+      state.ProcessorFactor,
+      sysinfo::processorFactor(vendor, state.processor.featureText, sysinfo::cpuBrandString()));
   EXPECT_EQ(state.CaptureSeconds,
-            sysinfo::captureSeconds03pe(vendor, state.ProcessorFactor, state.Size03pe,
-                                        platform::is64BitHost(), state.Mhz));
+            sysinfo::captureSeconds03pe(vendor, state.ProcessorFactor, state.sizes.size03pe,
+                                        platform::is64BitHost(), state.processor.mhz));
 }
 
 TEST_F(MachineReportStep, ProcessorDataWithoutReport) {
@@ -61,26 +62,26 @@ TEST_F(MachineReportStep, ProcessorDataWithoutReport) {
 
   ensureProcessorData(*form);
 
-  EXPECT_TRUE(state.ProcessorKnown);
-  EXPECT_EQ(state.ProcessorCount, platform::processorCount());
-  EXPECT_EQ(state.FeatureText, trimControls(sysinfo::cpuFeatureList()));
+  EXPECT_TRUE(state.processor.known);
+  EXPECT_EQ(state.processor.count, platform::processorCount());
+  EXPECT_EQ(state.processor.featureText, trimControls(sysinfo::cpuFeatureList()));
   EXPECT_GT(state.ProcessorFactor, 0.0);
   EXPECT_EQ(form->window().memoLines(), memoBefore);
 }
 
 TEST_F(MachineReportStep, KnownProcessorDataIsKept) {
   BuildState& state = form->state();
-  state.ProcessorKnown = true;
-  state.Mhz = 1234;
-  state.ProcessorCount = 3;
-  state.FeatureText = "MMX";
+  state.processor.known = true;
+  state.processor.mhz = 1234;
+  state.processor.count = 3;
+  state.processor.featureText = "MMX";
   state.ProcessorFactor = 0.75;
 
   ensureProcessorData(*form);
 
-  EXPECT_EQ(state.Mhz, 1234);
-  EXPECT_EQ(state.ProcessorCount, 3u);
-  EXPECT_EQ(state.FeatureText, "MMX");
+  EXPECT_EQ(state.processor.mhz, 1234);
+  EXPECT_EQ(state.processor.count, 3u);
+  EXPECT_EQ(state.processor.featureText, "MMX");
   EXPECT_DOUBLE_EQ(state.ProcessorFactor, 0.75);
 }
 

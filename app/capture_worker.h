@@ -1,0 +1,21 @@
+// The capture plumbing both PE cores share: the capture command on the worker while the bar
+// advances by the estimate and the elapsed-time line follows it in Memo1.
+//
+// It does not build the command line, place imagex or check the image: each core's capture step
+// does those around it.
+#pragma once
+#include <string>
+
+#include "support/wait_loops.h"
+
+namespace keldan {
+
+class MainForm;
+
+// Shows the bar, starts `command` on the worker (kept in the state as WorkerCommand) and waits
+// until it is done: CaptureSeconds of the state paces the bar, and the last report line becomes
+// progressPrefix + the elapsed seconds. Returns after the core's settle pause.
+void captureOnWorker(MainForm& form, const std::string& command, const std::string& progressPrefix,
+                     SettlePause settle);
+
+}  // namespace keldan
