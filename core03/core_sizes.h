@@ -14,9 +14,9 @@ namespace keldan {
 
 class MainForm;
 
-extern const char* const kOverTrimCaption;         // "问题"
-extern const char* const kNt6OverTrimQuestion;     // "NT6XCORE被过度精简！是否继续？"
-extern const char* const kCore03OverTrimQuestion;  // "03PECORE被过度精简！是否继续？"
+extern const char* const kOverTrimCaption;         // caption of both over-trim questions
+extern const char* const kNt6OverTrimQuestion;     // NT6XCORE is below its minimum size
+extern const char* const kCore03OverTrimQuestion;  // 03PECORE is below its minimum size
 
 // Minimum sizes: NT6XCORE 198 MiB with the DRIVERS hive, else 170 MiB; 03PECORE 99 MiB when
 // MYCD\AXPE\PE_NVS\NWIM exists, else 60 MiB. A size equal to the minimum passes.

@@ -42,7 +42,7 @@ bool installMultiCoreFiles(const std::string& root) {
   return true;
 }
 
-// Steps 5-7: true when the patched file was saved with every multi-core file in place.
+// True when the patched file was saved with every multi-core file in place.
 bool patchMoveAndSave(const std::string& root) {
   ScriptLines lines;
   if (!loadScript(parkedPath(root, ParkedItemId::TxtsetupSif), lines)) return false;

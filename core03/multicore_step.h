@@ -12,8 +12,8 @@ namespace keldan {
 class MainForm;
 
 // Preset key and question of the step.
-extern const char* const kMultiCorePresetKey;   // "Generic 03PE multi-core CPU support"
-extern const char* const kMultiCoreCaption;     // "是否启用常规03PE多核CPU支持？"
+extern const char* const kMultiCorePresetKey;   // [PRESET] key of the step
+extern const char* const kMultiCoreCaption;     // caption of its question
 extern const char* const kMultiCoreRepairText;  // the repair message of the validity check
 
 // The question text; the 128 MB note is part of it when the core has neither USB 3 marker file.

@@ -18,11 +18,11 @@ namespace keldan {
 
 class MainForm;
 
-extern const char* const kCapture03Memo;      // "即将开始捕获03PECORE......"
-extern const char* const kCapture03Label;     // "正在创建MYCD\AXPE\03PE.WIM..."
-extern const char* const kCapture03Progress;  // "捕获03PECORE已用时 "
-extern const char* const kOldWimUndeletableText;  // "因无法删除MYCD\AXPE\03PE.WIM,程序不能继续！"
-extern const char* const kNoValidWimText;  // the capture left no valid image
+extern const char* const kCapture03Memo;          // the report line before the capture
+extern const char* const kCapture03Label;         // Label1 during the capture
+extern const char* const kCapture03Progress;      // the elapsed-time line, before the seconds
+extern const char* const kOldWimUndeletableText;  // the old image cannot be deleted
+extern const char* const kNoValidWimText;         // the capture left no valid image
 
 // "{T}imagex.exe" /capture "{WorkRoot}03PECORE" "{AxpeDir}03PE.WIM" "QIM03PE"
 //   /boot /compress maximum
@@ -37,7 +37,7 @@ const char* imagexResourceName(bool is64BitWindows);
 // back).
 void capture03pe(MainForm& form);
 
-// Step 14: the BootPart files after the capture (UPlusHidden clear: put back; UPlusHidden set and
+// The BootPart files after the capture (UPlusHidden clear: put back; UPlusHidden set and
 // NT6XCORE\WINDOWS present: the copies removed).
 void restore03peBootPart(MainForm& form);
 

@@ -12,8 +12,8 @@ namespace keldan {
 
 class MainForm;
 
-extern const char* const kBuiltInPresetKey;  // "All-built-in Windows 03PE"
-extern const char* const kBuiltInCaption;    // "创建为全内置型03PE？"
+extern const char* const kBuiltInPresetKey;  // [PRESET] key of the packaging choice
+extern const char* const kBuiltInCaption;    // caption of the packaging question
 std::string builtInQuestionText();
 
 // Decides and moves; the script variant that follows: Loader when a program package exists

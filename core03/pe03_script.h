@@ -30,8 +30,8 @@ std::vector<std::string> loaderLines03(const Package03& package);
 // The subroutines mounot and outpart (24 lines with the empty one between them), UTF-8.
 std::vector<std::string> loaderSubroutines03();
 
-extern const char* const kLoaderWimtoolLine;  // "EXEC !=Y:\OUTPART\WIMTOOL\WIMTOOL.EXE /Reg /M"
-extern const char* const kBasicWimtoolLine;   // "EXEC !Y:\EXTEND\WIM\WIMTOOL.EXE /Reg /M"
+extern const char* const kLoaderWimtoolLine;  // registers WIMTOOL (loader variant)
+extern const char* const kBasicWimtoolLine;   // registers WIMTOOL (basic variant)
 
 // The loader variant: nullopt when the reserved block or the guard lines break the layout rule
 // (first marker at index 2 or later, middle and last directly below, then after the last marker

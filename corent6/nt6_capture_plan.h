@@ -20,7 +20,7 @@ std::string nt6CaptureCommand(const std::string& workRoot, const std::string& ax
 std::string nt6NoImageText();
 
 // The progress line prefix and the two lines around the estimate.
-extern const char* const kNt6ElapsedPrefix;  // "捕获NT6XCORE已用时 "
-extern const char* const kNt6StartLine;      // "即将开始捕获NT6XCORE......"
+extern const char* const kNt6ElapsedPrefix;  // the elapsed-time line, before the seconds
+extern const char* const kNt6StartLine;      // the report line before the capture
 
 }  // namespace keldan

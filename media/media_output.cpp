@@ -21,14 +21,14 @@ namespace keldan {
 
 namespace {
 
-// Step 2: the UD-only menu files stay out of a plain ISO image.
+// The UD-only menu files stay out of a plain ISO image.
 void parkUdOnlyFiles(MainForm& form, const std::string& t) {
   const std::string& axpe = form.state().AxpeDir;
   shellMove(axpe + "VBE\\DIGSELECT.LST4UD", t + "mycd\\axpe\\vbe\\DIGSELECT.LST4UD");
   shellMove(axpe + "VBE\\bootpe", t + "mycd\\axpe\\vbe\\BOOTPE");
 }
 
-// Step 3: the NT6X images on the worker while the bar advances; a failure is reported once the
+// The NT6X images on the worker while the bar advances; a failure is reported once the
 // tree is whole again.
 void buildNt6xImages(MainForm& form) {
   BuildState& s = form.state();
@@ -54,7 +54,7 @@ void createMarker(MainForm& form, const std::string& folder) {
   placeOrFail(form, "nt6uj", folder + "ZZZZZZZZ.ZZZ");
 }
 
-// Steps 6-10: the hand-off with its tools and markers, and the NT6X folder kept out of it.
+// The hand-off with its tools and markers, and the NT6X folder kept out of it.
 void handOff(MainForm& form, const std::string& root, const std::string& t) {
   BuildState& s = form.state();
   HandoffInputs in;

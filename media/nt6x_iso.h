@@ -27,7 +27,7 @@ struct Nt6xIsoJob {
 void buildNt6xIsoWorker(const Nt6xIsoJob& job, std::string& error);
 
 // Puts what the worker and the sibling program left in the work trees back into MYCD\AXPE and
-// starts the removal of the work trees (the UD follow-up's steps 2-4).
+// starts the removal of the work trees (part of the UD follow-up).
 void returnNt6xWorkTrees(const std::string& workRoot, const ProcessRunner& runner);
 
 }  // namespace keldan

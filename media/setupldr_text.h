@@ -4,7 +4,7 @@
 
 namespace keldan {
 
-extern const char* const kSetupldrBaseName;  // "Mini_DirER"
+extern const char* const kSetupldrBaseName;  // the base name of the SETUPLDR image and its files
 
 // The volume label: the base name with every "_" replaced by a blank.
 std::string setupldrLabel();

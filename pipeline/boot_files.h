@@ -15,16 +15,16 @@ extern const char* const kUPlusDriverMessage;
 // The in-use message naming the image whose backup failed.
 std::string inUseMessage(const std::string& imageName);
 
-// Step 4 with UPlusHidden: the NT6 boot-partition driver into the 2003 PE (or the 2003 PE's own
+// With UPlusHidden: the NT6 boot-partition driver into the 2003 PE (or the 2003 PE's own
 // checked), then BOOTMGR to the CD root for the BOOTMGR and SETUPLDR targets. Closes with the
 // U+ message when a needed file is missing.
 void prepareHiddenUPlusBootFiles(MainForm& form, bool bootmgrToCdRoot);
 
-// Step 5, UD target: backs up the eight ISO outputs; true (UdReady) when all went, otherwise the
+// UD target: backs up the eight ISO outputs; true (UdReady) when all went, otherwise the
 // in-use message and close.
 void udInUseTest(MainForm& form);
 
-// Step 5, other targets, with 8PE_EFI present: the four UEFI moves, failures ignored. The two
+// Other targets, with 8PE_EFI present: the four UEFI moves, failures ignored. The two
 // moves into the NT6 PE are made only when their target folder exists.
 void placeUefiBootFiles(MainForm& form);
 

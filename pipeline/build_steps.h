@@ -20,7 +20,7 @@ struct BuildSteps {
   Step injectNt6xScript;     // NT6 start-up script (with the access-rights repair)
   Step captureNt6x;          // NT6 capture with its estimate and restores
   Step mediaOutput;          // SETUPLDR image, two-part image, hand-off, UD follow-up; it
-                             // also ends the run (step 14)
+                             // also ends the run
 };
 
 // The steps of this executable.

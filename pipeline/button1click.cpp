@@ -2,7 +2,7 @@
 // its steps in their fixed order, the per-target step table and the window states of a run.
 //
 // The steps of the PE cores and of the media output come in through BuildSteps; a step left empty
-// is passed over and the record says so. The media-output stage ends the run itself (step 14);
+// is passed over and the record says so. The media-output stage ends the run itself;
 // without a target, or with that stage passed over, the run ends here. Every abort path inside a
 // step closes the main window, which runs the close-time restore and ends the run; nothing here
 // catches that.
@@ -32,7 +32,7 @@ void runNeizhint6wim(MainForm& form, const BuildSteps& steps, const std::string&
     form.note("neizhint6wim passed over");
 }
 
-// Step 1: the item list and the button are disabled for good; the U+ flags start clear.
+// The item list and the button are disabled for good; the U+ flags start clear.
 void lockAndPrepare(MainForm& form) {
   WindowModel& w = form.window();
   w.setEnabled("Button1", false);
@@ -43,7 +43,7 @@ void lockAndPrepare(MainForm& form) {
   state.ModeNt6x = Nt6Packaging::Undecided;
 }
 
-// Steps 4-6: the U+ choice, the boot files of the target and the NT6 packaging choice.
+// The U+ choice, the boot files of the target and the NT6 packaging choice.
 void prepareBootFiles(MainForm& form, const BuildSteps& steps, BuildTarget target,
                       const std::string& root) {
   BuildState& state = form.state();
@@ -61,7 +61,7 @@ void prepareBootFiles(MainForm& form, const BuildSteps& steps, BuildTarget targe
   if (state.UPlusHidden) runNeizhint6wim(form, steps, root);
 }
 
-// Step 9.1: the label takes the button's place while the 2003 PE is prepared.
+// The label takes the button's place while the 2003 PE is prepared.
 void showProgressDisplay(MainForm& form) {
   WindowModel& w = form.window();
   w.setVisible("Button1", false);
@@ -71,7 +71,7 @@ void showProgressDisplay(MainForm& form) {
   form.pumpMessages();
 }
 
-// Steps 9-12: the checks, captures and script rewrites of the two PE cores.
+// The checks, captures and script rewrites of the two PE cores.
 void buildCores(MainForm& form, const BuildSteps& steps, const std::string& root) {
   if (platform::folderExists(root + "03PECORE")) {
     showProgressDisplay(form);

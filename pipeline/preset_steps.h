@@ -43,16 +43,16 @@ std::string rnsTreeRefusal(const std::string& resolvedPath);
 // path: for a file its folder part, for a folder the part up to its last inner backslash.
 std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry);
 
-// Step 3: when SETTING.INI and NT6XCORE\WINDOWS\SYSWOW64 exist, ask "Remove network support" and
+// When SETTING.INI and NT6XCORE\WINDOWS\SYSWOW64 exist, ask "Remove network support" and
 // on yes park the [RNS_FileList] entries. Entries that leave the workspace or name one of its
 // trees are refused (noted).
 void removeNetworkSupport(MainForm& form);
 
-// Step 4 (ISO targets): "Support U+", then "High-End Hidden" (UPlusHidden or UPlusPlain); a U+
+// ISO targets: "Support U+", then "High-End Hidden" (UPlusHidden or UPlusPlain); a U+
 // image never carries BOOTFIX.BIN, so it is parked.
 void chooseUPlus(MainForm& form);
 
-// Step 8 (BOOTMGR or SETUPLDR target with BOOTFIX.BIN present): yes parks BOOTFIX.BIN, no makes it
+// BOOTMGR or SETUPLDR target with BOOTFIX.BIN present: yes parks BOOTFIX.BIN, no makes it
 // read-only + hidden + system.
 void chooseKeyPress(MainForm& form);
 

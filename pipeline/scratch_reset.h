@@ -23,8 +23,9 @@ bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()
 
 constexpr unsigned kScratchRemovalLimitMs = 120000;
 
-// Step 2 of a build. Closes the main window when a parked backup cannot go back (the close keeps
-// the folder and says so) or when the old folder is still there after limitMs (message, close).
+// At the start of a build, after the lock. Closes the main window when a parked backup cannot go
+// back (the close keeps the folder and says so) or when the old folder is still there after limitMs
+// (message, close).
 void resetScratchFolder(MainForm& form, unsigned limitMs = kScratchRemovalLimitMs);
 
 }  // namespace keldan

@@ -26,12 +26,12 @@ bool readUpperListing(const std::string& root, std::string& upper) {
   return true;
 }
 
-// Step 2: the scratch folder must exist; the user may have it made again as often as wanted.
+// The scratch folder must exist; the user may have it made again as often as wanted.
 void ensureScratchFolder(StepUi& ui, const std::string& root, const std::string& name) {
   while (!platform::folderExists(scratchDir(root))) {
     if (!ui.ask("问题", "创建临时工作目录失败！是否重试？", kStyleDefaultNo)) ui.close();
     platform::createFolders(scratchDir(root));
-    // Starting over repeats step 1 as well.
+    // Starting over shows the label and hides the bar again.
     ui.setLabel("正在设置" + name + "的访问权限...");
     ui.showProgressBar(false);
     ui.pumpMessages();
