@@ -121,15 +121,15 @@ void MainForm::applyEnablingRules() {
   window_.setEnabled("RadioButton3", true);
   window_.setEnabled("RadioButton2", true);
   window_.setChecked("RadioButton2", true);
-  if (items.rb1) {
+  if (items.bootmgrIso) {
     window_.setEnabled("RadioButton1", true);
     window_.setChecked("RadioButton1", true);
   }
-  if (items.rb5) {
+  if (items.setupldrIso) {
     window_.setEnabled("RadioButton5", true);
     window_.setChecked("RadioButton5", true);
   }
-  if (items.rb6) window_.setEnabled("RadioButton6", true);
+  if (items.udDisk) window_.setEnabled("RadioButton6", true);
 }
 
 void MainForm::RadioButton4Click() {

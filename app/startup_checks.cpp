@@ -63,17 +63,17 @@ StartupItems decideStartupItems(const StartupFacts& f) {
     items.keyFilesMissing = true;
     return items;
   }
-  items.rb3 = items.rb2 = true;
-  items.checked = "RadioButton2";
+  items.diskInstall = items.grub4dosIso = true;
+  items.checked = BuildTarget::Grub4dosIso;
   if (f.bootmgr && f.bcd) {
-    items.rb1 = true;
-    items.checked = "RadioButton1";
+    items.bootmgrIso = true;
+    items.checked = BuildTarget::BootmgrIso;
   }
   if (!f.imgsFolder && !f.vbeFolder && f.setupldrBin) {
-    items.rb5 = true;
-    items.checked = "RadioButton5";
+    items.setupldrIso = true;
+    items.checked = BuildTarget::SetupldrIso;
   }
-  items.rb6 = udItemEnabled(f);
+  items.udDisk = udItemEnabled(f);
   return items;
 }
 

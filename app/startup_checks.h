@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "support/build_target.h"
+
 namespace keldan {
 
 // Texts the start-up checks show (UTF-8; "\r" is one carriage return).
@@ -44,10 +46,12 @@ struct StartupFacts {
   bool nt6Folder = false;                      // ..\..\NT6XCORE
 };
 
+// The build items the workspace supports (the window model knows which item is which control).
 struct StartupItems {
   bool keyFilesMissing = false;  // the check closes the window; nothing below applies
-  bool rb1 = false, rb2 = false, rb3 = false, rb5 = false, rb6 = false;  // enabled
-  std::string checked;  // the item left checked: RadioButton5, 1 or 2
+  bool bootmgrIso = false, grub4dosIso = false, diskInstall = false;  // enabled
+  bool setupldrIso = false, udDisk = false;                           // enabled
+  BuildTarget checked = BuildTarget::None;  // left checked: SETUPLDR, else BOOTMGR, else GRUB4DOS
 };
 
 StartupItems decideStartupItems(const StartupFacts& facts);

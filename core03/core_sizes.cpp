@@ -28,37 +28,36 @@ std::string lowSpaceMessage(const std::string& workRoot) {
 
 namespace {
 
-void askOverTrimmed(MainForm& form, const char* question) {
-  if (!form.ask(kOverTrimCaption, question, kStyleDefaultNo)) form.close();
+void askOverTrimmed(StepUi& ui, const char* question) {
+  if (!ui.ask(kOverTrimCaption, question, kStyleDefaultNo)) ui.close();
 }
 
 }  // namespace
 
-void checkCoreSizes(MainForm& form) {
-  const std::string root = form.workRoot();
-  BuildState& state = form.state();
-
-  state.sizes.sizeNt6x = 0;
+CoreSizes checkCoreSizes(StepUi& ui, const std::string& root) {
+  CoreSizes sizes;
   if (platform::folderExists(root + "NT6XCORE")) {
-    state.sizes.sizeNt6x = platform::folderTreeSize(root + "NT6XCORE");
+    sizes.sizeNt6x = platform::folderTreeSize(root + "NT6XCORE");
     bool hive = platform::fileExists(root + "NT6XCORE\\WINDOWS\\SYSTEM32\\CONFIG\\DRIVERS");
-    if (isOverTrimmed(state.sizes.sizeNt6x, nt6MinimumSize(hive)))
-      askOverTrimmed(form, kNt6OverTrimQuestion);
+    if (isOverTrimmed(sizes.sizeNt6x, nt6MinimumSize(hive)))
+      askOverTrimmed(ui, kNt6OverTrimQuestion);
   }
 
-  state.sizes.size03pe = platform::folderTreeSize(root + "03PECORE");
+  sizes.size03pe = platform::folderTreeSize(root + "03PECORE");
   bool nwim = platform::folderExists(root + "MYCD\\AXPE\\PE_NVS\\NWIM");
-  if (isOverTrimmed(state.sizes.size03pe, core03MinimumSize(nwim)))
-    askOverTrimmed(form, kCore03OverTrimQuestion);
+  if (isOverTrimmed(sizes.size03pe, core03MinimumSize(nwim)))
+    askOverTrimmed(ui, kCore03OverTrimQuestion);
 
-  state.sizes.sizeMycd = platform::folderTreeSize(root + "MYCD");
+  sizes.sizeMycd = platform::folderTreeSize(root + "MYCD");
   // The volume that holds the workspace; on Windows the same as its drive "X:".
-  state.sizes.freeBytes = platform::volumeFreeBytes(root);
-  state.sizes.known = true;
+  sizes.freeBytes = platform::volumeFreeBytes(root);
+  sizes.known = true;
 
-  if (spaceNeeded(state.sizes.size03pe, state.sizes.sizeNt6x, state.sizes.sizeMycd) >
-      state.sizes.freeBytes)
-    form.abort(lowSpaceMessage(root));
+  if (spaceNeeded(sizes.size03pe, sizes.sizeNt6x, sizes.sizeMycd) > sizes.freeBytes)
+    ui.abort(lowSpaceMessage(root));
+  return sizes;
 }
+
+void checkCoreSizes(MainForm& form) { form.state().sizes = checkCoreSizes(form, form.workRoot()); }
 
 }  // namespace keldan

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/build_state.h"
 #include "support/byte_units.h"
+#include "support/step_ui.h"
 
 namespace keldan {
 
@@ -31,9 +33,13 @@ uint64_t spaceNeeded(uint64_t size03pe, uint64_t sizeNt6x, uint64_t sizeMycd);
 // The drive letter (first character of WorkRoot) followed by "盘可用空间太少啦！".
 std::string lowSpaceMessage(const std::string& workRoot);
 
-// The pipeline step; runs when 03PECORE exists. Fills Size03pe, SizeNt6x (0 without NT6XCORE),
-// SizeMycd, FreeBytes and CoreSizesKnown. "No" at an over-trim question closes the window; so
-// does too little free space, after the message.
+// Measures the cores, MYCD and the free space of the workspace volume at root (WorkRoot) and asks
+// about an over-trimmed core; the sizes it found (sizeNt6x 0 without NT6XCORE). "No" at an
+// over-trim question closes the window; so does too little free space, after the message.
+CoreSizes checkCoreSizes(StepUi& ui, const std::string& root);
+
+// The pipeline step; runs when 03PECORE exists: checkCoreSizes on WorkRoot, kept in the state's
+// sizes.
 void checkCoreSizes(MainForm& form);
 
 }  // namespace keldan

@@ -15,7 +15,7 @@ BuildSteps defaultBuildSteps() {
   BuildSteps steps;
   steps.neizhint6wim = neizhint6wim;
   steps.addMultiCoreSupport = addMultiCoreSupport;
-  steps.checkCoreSizes = checkCoreSizes;
+  steps.checkCoreSizes = [](MainForm& form) { checkCoreSizes(form); };
   steps.machineReport = machineReport;
   steps.capture03pe = capture03pe;
   steps.injectNt6xScript = injectNt6xScript;

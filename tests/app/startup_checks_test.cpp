@@ -87,33 +87,39 @@ TEST(StartupChecks, EnablingRulesTable) {
   const struct {
     const char* facts;
     const char* enabled;
-    const char* checked;
+    BuildTarget checked;
   } cases[] = {
-      {"MN", "23", "RadioButton2"},         {"MNG", "23", "RadioButton2"},  // BOOTMGR without BCD
-      {"MNB", "23", "RadioButton2"},        {"MNGB", "123", "RadioButton1"},
-      {"MNS", "235", "RadioButton5"},       {"MNGBS", "1235", "RadioButton5"},
-      {"MNGBSI", "123", "RadioButton1"},  // IMGS keeps the SETUPLDR item off
-      {"MNGBSV", "123", "RadioButton1"},    {"MNSIV", "23", "RadioButton2"},
-      {"MNGBSVLD", "123", "RadioButton1"},  // no OVN_UD.exe: the UD item stays off
-      {"MNO", "236", "RadioButton2"},       // no menu files at all
-      {"MNOVL", "23", "RadioButton2"},      // only MENU.LST
-      {"MNOVD", "23", "RadioButton2"},      // only DIGSELECT.LST4UD
-      {"MNOVLD", "236", "RadioButton2"},    // both, no NT6 core folder
-      {"MNOVLDC", "23", "RadioButton2"},    // both, NT6 core without script or PELOAD
-      {"MNOVLDCP", "23", "RadioButton2"},   {"MNOVLDCX", "23", "RadioButton2"},
-      {"MNOVLDCPX", "236", "RadioButton2"}, {"MNOLDPX", "236", "RadioButton2"},
-      {"MNGBSO", "12356", "RadioButton5"},
+      {"MN", "23", BuildTarget::Grub4dosIso},
+      {"MNG", "23", BuildTarget::Grub4dosIso},  // BOOTMGR without BCD
+      {"MNB", "23", BuildTarget::Grub4dosIso},
+      {"MNGB", "123", BuildTarget::BootmgrIso},
+      {"MNS", "235", BuildTarget::SetupldrIso},
+      {"MNGBS", "1235", BuildTarget::SetupldrIso},
+      {"MNGBSI", "123", BuildTarget::BootmgrIso},  // IMGS keeps the SETUPLDR item off
+      {"MNGBSV", "123", BuildTarget::BootmgrIso},
+      {"MNSIV", "23", BuildTarget::Grub4dosIso},
+      {"MNGBSVLD", "123", BuildTarget::BootmgrIso},  // no OVN_UD.exe: the UD item stays off
+      {"MNO", "236", BuildTarget::Grub4dosIso},      // no menu files at all
+      {"MNOVL", "23", BuildTarget::Grub4dosIso},     // only MENU.LST
+      {"MNOVD", "23", BuildTarget::Grub4dosIso},     // only DIGSELECT.LST4UD
+      {"MNOVLD", "236", BuildTarget::Grub4dosIso},   // both, no NT6 core folder
+      {"MNOVLDC", "23", BuildTarget::Grub4dosIso},   // both, NT6 core without script or PELOAD
+      {"MNOVLDCP", "23", BuildTarget::Grub4dosIso},
+      {"MNOVLDCX", "23", BuildTarget::Grub4dosIso},
+      {"MNOVLDCPX", "236", BuildTarget::Grub4dosIso},
+      {"MNOLDPX", "236", BuildTarget::Grub4dosIso},
+      {"MNGBSO", "12356", BuildTarget::SetupldrIso},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.facts);
     const StartupItems items = decideStartupItems(facts(c.facts));
     EXPECT_FALSE(items.keyFilesMissing);
     std::string enabled;
-    if (items.rb1) enabled += '1';
-    if (items.rb2) enabled += '2';
-    if (items.rb3) enabled += '3';
-    if (items.rb5) enabled += '5';
-    if (items.rb6) enabled += '6';
+    if (items.bootmgrIso) enabled += '1';
+    if (items.grub4dosIso) enabled += '2';
+    if (items.diskInstall) enabled += '3';
+    if (items.setupldrIso) enabled += '5';
+    if (items.udDisk) enabled += '6';
     EXPECT_EQ(enabled, c.enabled);
     EXPECT_EQ(items.checked, c.checked);
   }
@@ -123,7 +129,9 @@ TEST(StartupChecks, KeyFilesMissingStopsTheRules) {
   for (const char* f : {"", "M", "N", "GBSO", "MGBSO", "NGBSO"}) {
     const StartupItems items = decideStartupItems(facts(f));
     EXPECT_TRUE(items.keyFilesMissing) << f;
-    EXPECT_FALSE(items.rb1 || items.rb2 || items.rb3 || items.rb5 || items.rb6) << f;
+    EXPECT_FALSE(items.bootmgrIso || items.grub4dosIso || items.diskInstall || items.setupldrIso ||
+                 items.udDisk)
+        << f;
   }
 }
 
@@ -140,15 +148,15 @@ TEST(StartupChecks, EveryCombinationFollowsThePriorityOfTheRules) {
     const StartupItems out = decideStartupItems(in);
     const bool setupldrRule = !in.imgsFolder && !in.vbeFolder && in.setupldrBin;
     const bool bootmgrRule = in.bootmgr && in.bcd;
-    const char* expected = setupldrRule  ? "RadioButton5"
-                           : bootmgrRule ? "RadioButton1"
-                                         : "RadioButton2";
+    const BuildTarget expected = setupldrRule  ? BuildTarget::SetupldrIso
+                                 : bootmgrRule ? BuildTarget::BootmgrIso
+                                               : BuildTarget::Grub4dosIso;
     ASSERT_EQ(out.checked, expected) << f;
-    ASSERT_TRUE(out.rb2 && out.rb3) << f;
-    ASSERT_EQ(out.rb5, setupldrRule) << f;
-    ASSERT_EQ(out.rb1, bootmgrRule) << f;
+    ASSERT_TRUE(out.grub4dosIso && out.diskInstall) << f;
+    ASSERT_EQ(out.setupldrIso, setupldrRule) << f;
+    ASSERT_EQ(out.bootmgrIso, bootmgrRule) << f;
     if (!in.ovnUdInCurrentFolder || in.menuLst != in.digselectLst) {
-      ASSERT_FALSE(out.rb6) << f;
+      ASSERT_FALSE(out.udDisk) << f;
     }
   }
 }
