@@ -8,11 +8,11 @@ namespace keldan {
 class MainForm;
 
 // Writes the report lines and the estimate line into Memo1 (cleared first) and sets the state's
-// Mhz, ProcessorCount, FeatureText, ProcessorFactor, CaptureSeconds and ProcessorKnown. Reads
-// the state's Size03pe and FreeBytes from the core checks.
+// processor figures, ProcessorFactor and CaptureSeconds. Reads the state's sizes (size03pe,
+// freeBytes) from the core checks.
 void machineReport(MainForm& form);
 
-// Gathers Mhz, ProcessorCount, FeatureText and ProcessorFactor when ProcessorKnown is false;
+// Gathers the state's processor figures and ProcessorFactor when processor.known is false;
 // writes nothing into Memo1.
 void ensureProcessorData(MainForm& form);
 
