@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds KELDAN.EXE, the 32-bit Windows program, into build-win/ with the mingw-w64 cross
-# compiler: first the native helpers the build runs (keldan-pack, keldan-make-bcd) and the Linux
-# tools whose Windows programs are not built yet, in build/; then the Windows build in build-win/
-# (everything, or only the targets named on the command line).
+# compiler: first the native helpers the build runs (keldan-pack, keldan-make-bcd) in build/; then
+# the Windows build in build-win/ (everything, or only the targets named on the command line).
 #
 #   bash scripts/build-windows.sh [TARGET...]
 #
@@ -19,7 +18,7 @@ case "$arch" in
   *) echo "build-windows: unknown KELDAN_WIN_ARCH '$arch' (i686 or x86_64)" >&2; exit 2 ;;
 esac
 
-bash scripts/setup.sh keldan-pack keldan-make-bcd imagex oscdimg mkisofs cacls
+bash scripts/setup.sh keldan-pack keldan-make-bcd
 
 launcher=()
 if command -v ccache > /dev/null; then

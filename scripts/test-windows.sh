@@ -1,19 +1,37 @@
 #!/usr/bin/env bash
-# Builds KELDAN.EXE (build-win/, 32-bit), checks that it imports only system DLLs, then builds the
-# Windows tests and runs them under Wine (ctest; one fresh prefix per run, code page 936). The
-# tests run in the 32-bit build where this machine can run 32-bit programs, else in the 64-bit
-# test build of the same sources (build-win64/).
+# Builds KELDAN.EXE (build-win/, 32-bit) and checks that it and the Windows programs it embeds
+# import only system DLLs, then builds the Windows tests and runs them under Wine (ctest; one
+# fresh prefix per run, code page 936). The tests run in the 32-bit build where this machine's
+# Wine runs a 32-bit program (a tiny one is tried first), else in the 64-bit test build of the
+# same sources (build-win64/); the output says which.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build-windows.sh keldan
-bash tests/windows/check_imports.sh i686-w64-mingw32-objdump build-win/KELDAN.EXE build-win/boot/tq8udtool.exe
+bash tests/windows/check_imports.sh i686-w64-mingw32-objdump build-win/KELDAN.EXE \
+  build-win/tools/imagex/imagex.exe build-win/tools/oscdimg/oscdimg.exe \
+  build-win/tools/mkisofs/mkisofs.exe build-win/tools/cacls/cacls.exe build-win/boot/tq8udtool.exe
 echo "KELDAN.EXE: $(stat -c %s build-win/KELDAN.EXE) bytes"
 
-if /usr/lib/wine/wine --version > /dev/null 2>&1; then
+# The Wine tests compare with, and borrow, the Linux programs of the native build.
+bash scripts/setup.sh oscdimg mkisofs imagex
+
+# Can this machine's Wine run a 32-bit program? (Its kernel may lack IA-32 emulation.)
+probe=build-win/wine/probe
+rm -rf "$probe" "$probe.prefix" "$probe.prefix.locale"
+mkdir -p "$probe"
+printf 'int main(void) { return 42; }\n' > "$probe/probe.c"
+i686-w64-mingw32-gcc -s -o "$probe/probe.exe" "$probe/probe.c"
+bash scripts/wine-prefix.sh start "$probe.prefix"
+status=0
+scripts/wine-run.sh "$probe.prefix" "$probe/probe.exe" > /dev/null 2>&1 || status=$?
+bash scripts/wine-prefix.sh stop "$probe.prefix"
+rm -rf "$probe" "$probe.prefix" "$probe.prefix.locale"
+if [ "$status" -eq 42 ]; then
+  echo "test-windows: Wine runs 32-bit programs here; the Wine tests use the 32-bit build (build-win)"
   arch=i686 dir=build-win
 else
-  echo "test-windows: this machine cannot run 32-bit programs; the Wine tests use the 64-bit build"
+  echo "test-windows: Wine cannot run 32-bit programs here; the Wine tests use the 64-bit build (build-win64)"
   arch=x86_64 dir=build-win64
 fi
 KELDAN_WIN_ARCH=$arch bash scripts/build-windows.sh

@@ -30,7 +30,9 @@ std::string volumeDateUnset();
 namespace keldan::iso {
 
 // The host's zone offset at that moment, in minutes east of UTC (the one place that reads the
-// host's time zone; used only where a tool is asked for local time).
+// host's time zone; used only where a tool is asked for local time). One implementation per
+// platform: local_time_posix.cpp (the C library's zone) and local_time_win32.cpp (the system's
+// zone, as Windows tools read it, whatever a TZ variable says).
 int localOffsetMinutes(int64_t seconds);
 // Seconds since the epoch of a civil time read as the host's local time; false when the host
 // cannot convert it.
