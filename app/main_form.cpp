@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "platform/volume.h"
 #include "support/fileops.h"
+#include "support/journal.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -176,18 +177,18 @@ void MainForm::close() {
   const RestoreResult result =
       restoreAndClean(workRoot(), state_.UPlusHidden, runner_, state_.BootPartCopies,
                       state_.ModeNt6x == Nt6Packaging::AllBuiltIn);
-  if (!result.kept.empty()) reportKeptScratchFolder(result.kept);
+  if (result.anythingKept()) reportKept(result);
   frontEnd_.closed();
   throw EndOfRun{closeExitCode_};
 }
 
-void MainForm::reportKeptScratchFolder(const std::vector<std::string>& kept) {
-  std::string list;
-  for (const std::string& name : kept)
-    list += "\r      " + std::string(kScratchFolderName) + "\\" + name;
-  note("scratch folder kept: " + std::to_string(kept.size()) + " backup(s) could not be put back");
-  message("以下文件未能还原，已保留临时文件夹" + std::string(kScratchFolderName) +
-          "，请手动处理：\r" + list);
+void MainForm::reportKept(const RestoreResult& result) {
+  if (!result.scratchRemoved)
+    note("scratch folder kept: " + std::to_string(result.kept.size() + result.keptBoth.size()) +
+         " item(s) could not be put back");
+  else
+    note(std::to_string(result.keptBoth.size()) + " item(s) could not be put back");
+  message(keptItemsMessage(workRoot(), result));
 }
 
 void MainForm::fail(const std::string& text) {
@@ -213,6 +214,9 @@ WaitSink MainForm::waitSink() {
   return sink;
 }
 
-void MainForm::endRun() { frontEnd_.endLoop(); }
+void MainForm::endRun() {
+  stopJournal();  // what the build leaves now is its result (or the sibling program's)
+  frontEnd_.endLoop();
+}
 
 }  // namespace keldan

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/build_state.h"
+#include "app/restore.h"
 #include "app/front_end.h"
 #include "app/window_model.h"
 #include "support/process_runner.h"
@@ -81,7 +82,7 @@ class MainForm : public StepUi {
   void setBootFileAttributes();
   void setHints();
   void applyEnablingRules();
-  void reportKeptScratchFolder(const std::vector<std::string>& kept);
+  void reportKept(const RestoreResult& result);
 
   FrontEnd& frontEnd_;
   ToolStore tools_;

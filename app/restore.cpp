@@ -6,8 +6,11 @@
 
 #include "platform/files.h"
 #include "support/fileops.h"
+#include "support/journal.h"
+#include "support/journal_text.h"
 #include "support/parked_items.h"
 #include "support/process_runner.h"
+#include "support/unfinished_outputs.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -87,7 +90,7 @@ void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
   for (int i = 0; i < 2; ++i) {
     if (nt6Tree && !restored[i]) continue;
     const std::string name = parkedItem(ids[i]).parkedName;
-    platform::copyFileNoOverwrite(sys + "\\" + name, w + "03PECORE\\SYSTEM32\\" + name);
+    copyNoOverwrite(sys + "\\" + name, w + "03PECORE\\SYSTEM32\\" + name);
   }
 }
 
@@ -111,6 +114,7 @@ void putBackBootPartDriver(const std::string& w, bool uplusHidden,
 void restoreParked(const std::string& w, bool uplusHidden,
                    const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
   undoMultiCore(w);
+  removeUnfinishedToolOutputs(w);
   restoreParkedTrees(w);
   if (nt6AllBuiltIn) undoNt6AllBuiltIn(w);
   restoreParkedScripts(w);
@@ -129,12 +133,40 @@ std::vector<std::string> strandedBackups(const std::string& w) {
 
 RestoreResult restoreAndClean(const std::string& w, bool uplusHidden, const ProcessRunner& runner,
                               const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
+  stopJournal();
+  RestoreResult result;
+  result.keptBoth = undoJournal(w);
   restoreParked(w, uplusHidden, bootPartCopies, nt6AllBuiltIn);
-  RestoreResult result{false, strandedBackups(w)};
+  result.kept = strandedBackups(w);
   if (!result.kept.empty()) return result;
+  for (const KeptItem& item : result.keptBoth)
+    if (isSameOrBelow(item.where, scratchDir(w))) return result;
   runner.startWithoutWaiting("cmd /c RD /S /Q \"" + scratchDir(w) + "\"", 0);
   result.scratchRemoved = true;
   return result;
+}
+
+namespace {
+
+// A path below WorkRoot as the user finds it from the program's folder.
+std::string relativeToRoot(const std::string& w, const std::string& path) {
+  const std::string root = foldJournalPath(w) + "\\";
+  return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
+}
+
+}  // namespace
+
+std::string keptItemsMessage(const std::string& w, const RestoreResult& result) {
+  if (!result.anythingKept()) return "";
+  std::string list;
+  for (const std::string& name : result.kept)
+    list += "\r      " + std::string(kScratchFolderName) + "\\" + name;
+  for (const KeptItem& item : result.keptBoth)
+    list += "\r      " + relativeToRoot(w, item.where) + "（原位置" + relativeToRoot(w, item.from) +
+            "已被占用）";
+  if (result.scratchRemoved) return "以下文件未能还原，请手动处理：\r" + list;
+  return "以下文件未能还原，已保留临时文件夹" + std::string(kScratchFolderName) +
+         "，请手动处理：\r" + list;
 }
 
 }  // namespace keldan

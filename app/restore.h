@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/journal_undo.h"
 #include "support/parked_items.h"
 
 namespace keldan {
@@ -10,7 +11,8 @@ namespace keldan {
 class ProcessRunner;
 
 // The restore without the removal of the scratch folder: the stages of the table of parked items
-// (support/parked_items.h) in their order: the multi-core undo, the parked trees, the NT6
+// (support/parked_items.h) in their order: the multi-core undo, the unfinished outputs of our
+// tools (removed), the parked trees, the NT6
 // all-built-in packaging (nt6AllBuiltIn), the parked start-up scripts, BOOTMGR back into
 // MYCD\AXPE, then the boot-partition driver (the hidden-U+ copies removed, or the parked driver
 // put back). Every stage tolerates missing files. Also used
@@ -40,15 +42,23 @@ void putBackBootPartDriver(const std::string& workRoot, bool uplusHidden,
 std::vector<std::string> strandedBackups(const std::string& workRoot);
 
 struct RestoreResult {
-  bool scratchRemoved;            // the removal was started
+  bool scratchRemoved = false;    // the removal was started
   std::vector<std::string> kept;  // stranded backups that kept the folder
+  // Items the undo of the journal could not put back because their old place is taken: both stay.
+  std::vector<KeptItem> keptBoth;
+  bool anythingKept() const { return !kept.empty() || !keptBoth.empty(); }
 };
 
-// restoreParked, then the removal of the scratch folder unless a backup there is still the only
-// copy of a workspace file (then the folder stays and the result says which).
+// The journal of the build stops and its undo runs (support/journal_undo.h), then restoreParked,
+// which then finds nothing left to do; then the removal of the scratch folder unless something
+// there is still the only copy of a workspace file (then the folder stays and the result says
+// which).
 RestoreResult restoreAndClean(const std::string& workRoot, bool uplusHidden,
                               const ProcessRunner& runner,
                               const std::vector<std::string>& bootPartCopies = {},
                               bool nt6AllBuiltIn = false);
+
+// The message that lists what could not be put back; "" when nothing was kept.
+std::string keptItemsMessage(const std::string& workRoot, const RestoreResult& result);
 
 }  // namespace keldan

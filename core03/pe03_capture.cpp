@@ -44,7 +44,7 @@ void showReport(MainForm& form) {
 }
 
 void deleteIfPresent(const std::string& path) {
-  if (platform::fileExists(path)) platform::deleteFile(path);
+  if (platform::fileExists(path)) removeFile(path);
 }
 
 // The UJ boot store for the hidden U+ variant; otherwise the BootPart driver leaves the

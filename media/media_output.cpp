@@ -13,6 +13,8 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/fileops.h"
+#include "support/journal.h"
+#include "support/unfinished_outputs.h"
 #include "support/wait_loops.h"
 #include "support/workspace_paths.h"
 #include "sysinfo/windows_version.h"
@@ -26,6 +28,15 @@ void parkUdOnlyFiles(MainForm& form, const std::string& t) {
   const std::string& axpe = form.state().AxpeDir;
   shellMove(axpe + "VBE\\DIGSELECT.LST4UD", t + "mycd\\axpe\\vbe\\DIGSELECT.LST4UD");
   shellMove(axpe + "VBE\\bootpe", t + "mycd\\axpe\\vbe\\BOOTPE");
+}
+
+// A tool's unfinished output left in the CD tree by an interrupted run never reaches an image or a
+// disk: the build is refused and the close puts the workspace back.
+void refuseUnfinishedOutputs(MainForm& form, const std::string& root) {
+  const std::vector<std::string> left = unfinishedOutputsBelow(root + "MYCD");
+  if (left.empty()) return;
+  form.message(unfinishedOutputMessage(left.front()));
+  form.close();
 }
 
 // The NT6X images on the worker while the bar advances; a failure is reported once the
@@ -50,7 +61,7 @@ void placeOrFail(MainForm& form, const std::string& name, const std::string& tar
 }
 
 void createMarker(MainForm& form, const std::string& folder) {
-  platform::createFolders(folder);
+  makeFolders(folder);
   placeOrFail(form, "nt6uj", folder + "ZZZZZZZZ.ZZZ");
 }
 
@@ -76,6 +87,9 @@ void handOff(MainForm& form, const std::string& root, const std::string& t) {
     if (!platform::folderExists(t + "mycd\\axpe")) platform::createFolders(t + "mycd\\axpe");
     shellMove(root + "mycd\\axpe\\nt6x", t + "mycd\\axpe");
   }
+  // The sibling program takes the scratch folder over (the UD one removes it): the journal stops
+  // here and stays there for the undo of the next close.
+  stopJournal();
   form.runner().runAndWait(s.WorkerCommand, platform::kShowNormal);
   if (s.UdReady) shellMove(t + "mycd", root);
 }
@@ -96,6 +110,7 @@ void mediaOutput(MainForm& form, const MediaOutputTimings& timings) {
     form.pumpMessages();
     if (target != BuildTarget::UdDisk && target != BuildTarget::DiskInstall && !s.UPlusHidden)
       parkUdOnlyFiles(form, t);
+    refuseUnfinishedOutputs(form, root);
     if (target == BuildTarget::UdDisk && s.UdReady &&
         platform::fileExists(s.AxpeDir + "NT6X\\NT6X.WIM") &&
         platform::fileExists(s.AxpeDir + "N6X"))

@@ -77,7 +77,7 @@ void makeImage(const Nt6xIsoJob& job, const std::string& command, const std::str
 void makeSecondImage(const Nt6xIsoJob& job, const std::string& t, const std::string& stamp,
                      std::string& error) {
   const std::string marker = nt6xMarkerFolder(t);
-  platform::createFolders(marker);
+  makeFolders(marker);
   if (job.tools->unpackResource("nt6uj", marker + "ZZZZZZZZ.ZZZ"))
     makeImage(job, nt6xSecondImageCommand(t, stamp), "NT6XOUT.ISO", error);
   else

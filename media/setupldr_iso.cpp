@@ -38,7 +38,7 @@ void restoreWorkspace(MainForm& form, const std::string& root) {
   const RestoreResult result =
       restoreAndClean(root, form.state().UPlusHidden, form.runner(), form.state().BootPartCopies,
                       form.state().ModeNt6x == Nt6Packaging::AllBuiltIn);
-  if (!result.kept.empty()) form.close();
+  if (result.anythingKept()) form.close();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void copyNt6BootPart(MainForm& form, const std::string& root) {
       {nt6 + "BOOTPART.EXE", wxpe + "EXE"}};
   // Each copy that lands is remembered: only those leave the 2003 PE again.
   for (const auto& [from, to] : copies)
-    if (platform::copyFileNoOverwrite(from, to)) form.state().BootPartCopies.push_back(to);
+    if (copyNoOverwrite(from, to)) form.state().BootPartCopies.push_back(to);
 }
 
 // Without an NT6 tree the 2003 PE must carry its own driver, unless the image is WINPE.IS_.
@@ -69,11 +69,12 @@ void placeUefiBootFiles(MainForm& form) {
   const std::string efi = root + "8PE_EFI\\";
   const std::string boot = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\BOOT";
   // Without the NT6 tree's BOOT folders a move would create files under their names.
-  if (platform::folderExists(boot)) shellMove(efi + "WINLOAD.EFI", boot);
+  // The inbox's files are placed for good: the journal does not take them back.
+  if (platform::folderExists(boot)) lastingMove(efi + "WINLOAD.EFI", boot);
   if (platform::folderExists(boot + "\\ZH-CN"))
-    shellMove(efi + "WINLOAD.EFI.MUI", boot + "\\ZH-CN");
-  shellMove(efi + "BOOTMGR.EFI", root + "MYCD");
-  shellMove(efi + "EFI", root + "MYCD\\EFI");
+    lastingMove(efi + "WINLOAD.EFI.MUI", boot + "\\ZH-CN");
+  lastingMove(efi + "BOOTMGR.EFI", root + "MYCD");
+  lastingMove(efi + "EFI", root + "MYCD\\EFI");
 }
 
 }  // namespace keldan

@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "support/journal.h"
+#include "support/journal_undo.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -35,10 +37,12 @@ void resetScratchFolder(MainForm& form, unsigned limitMs) {
   const std::string root = form.workRoot();
   const std::string temp = scratchDir(root);
   if (platform::folderExists(temp)) {
-    // An earlier run may have ended with entries still parked: they go home before the folder goes.
-    // The U+ flag of that run is unknown; clear it, so that no boot-partition file is deleted.
+    // An earlier run may have ended with entries still parked, or been killed half way: its
+    // journal is undone and its parked entries go home before the folder goes. The U+ flag of
+    // that run is unknown; clear it, so that no boot-partition file is deleted.
+    const std::vector<KeptItem> keptBoth = undoJournal(root);
     restoreParked(root, false);
-    if (!strandedBackups(root).empty()) {
+    if (!strandedBackups(root).empty() || !keptBoth.empty()) {
       form.note("the scratch folder still holds the only copy of workspace files");
       form.close();
     }
@@ -52,6 +56,7 @@ void resetScratchFolder(MainForm& form, unsigned limitMs) {
     if (!gone) form.abort(scratchNotRemovedMessage(root));
   }
   platform::createFolders(temp);
+  startJournal(root);
 }
 
 }  // namespace keldan

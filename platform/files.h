@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace keldan::platform {
 
@@ -27,6 +28,10 @@ bool removeFolderTree(const std::string& path);  // the folder and everything be
 // RemoveDirectory: removes a folder only when it is empty; false otherwise or when it is missing.
 bool removeEmptyFolder(const std::string& path);
 
+// The names of the entries (files and folders) directly in a folder, in no particular order;
+// empty for a missing folder.
+std::vector<std::string> folderEntries(const std::string& path);
+
 // CopyFile with "fail if exists": false when the target exists or the copy fails.
 bool copyFileNoOverwrite(const std::string& source, const std::string& target);
 
@@ -46,7 +51,15 @@ bool readFileBytes(const std::string& path, std::string& bytes);
 // At most `count` bytes from the start of a file; false when it cannot be read.
 bool readFileHead(const std::string& path, size_t count, std::string& bytes);
 // Creates or replaces a file with the bytes; `executable` marks a program on hosts that need it.
+// The bytes go to path + kPendingWriteSuffix first, reach the disk, and that file is then renamed
+// over the path: a file is never half written, whatever stops the program. The hidden and system
+// attributes of a replaced file are kept.
 bool writeFileBytes(const std::string& path, const std::string& bytes, bool executable = false);
+inline constexpr char kPendingWriteSuffix[] = ".~new";
+
+// Appends the bytes to a file (created when missing) and flushes them to the disk before it
+// returns: true only when they are there.
+bool appendFileDurable(const std::string& path, const std::string& bytes);
 
 // Attributes: read-only maps to the write bits; hidden and system live in the extended attribute
 // user.DOSATTRIB where the file system supports it. getAttributes gives 0 for a missing path.

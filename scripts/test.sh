@@ -25,5 +25,21 @@ else
 fi
 
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+
+# The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build
+# folder (Debug, through ccache where it is installed). Left out there, to keep it affordable: the
+# Qt window (not built) and the QEMU boot runs of the boot sectors (assembly, not instrumented).
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELDAN_SANITIZE=ON \
+  -DKELDAN_WITH_QT=OFF "${launcher[@]}"
+cmake --build build-asan --parallel "$(nproc)"
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+  cd build-asan && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -E '^boot\.qemu\.'
+)
+
 # KELDAN.EXE and its tests under Wine.
 bash scripts/test-windows.sh

@@ -4,6 +4,8 @@
 #include "support/fileops.h"
 
 #include "platform/files.h"
+#include "support/journal.h"
+#include "support/journaled_ops.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -13,7 +15,34 @@ const char* const kKnownIsoOutputs[8] = {
     "Max_DirER&DOS.ISO", "Max_DirER.ISO",  "NT6XOUT.ISO",        "QIM_NT6X.ISO"};
 
 bool shellMove(const std::string& source, const std::string& target) {
+  if (Journal* journal = runningJournal()) return journaledShellMove(*journal, source, target) == 0;
   return platform::shellMoveOperation(source, target) == 0;
+}
+
+// A plain move for the build's outputs, never journaled.
+bool lastingMove(const std::string& source, const std::string& target) {
+  return platform::shellMoveOperation(source, target) == 0;
+}
+
+bool copyNoOverwrite(const std::string& source, const std::string& target) {
+  if (Journal* journal = runningJournal()) return journaledCopy(*journal, source, target);
+  return platform::copyFileNoOverwrite(source, target);
+}
+
+bool writeFile(const std::string& path, const std::string& bytes, bool executable) {
+  if (Journal* journal = runningJournal()) return journaledWrite(*journal, path, bytes, executable);
+  return platform::writeFileBytes(path, bytes, executable);
+}
+
+bool makeFolders(const std::string& path) {
+  if (Journal* journal = runningJournal()) return journaledMakeFolders(*journal, path);
+  return platform::createFolders(path);
+}
+
+bool removeFile(const std::string& path) {
+  if (platform::getAttributes(path) & platform::kAttrReadOnly) return false;
+  if (Journal* journal = runningJournal()) return journaledDelete(*journal, path);
+  return platform::deleteFile(path);
 }
 
 bool shellMoveRebased(const std::string& source, const std::string& newPrefix, size_t cutLength) {
@@ -41,7 +70,7 @@ bool backupToBak(const std::string& path) {
     setAttrIfExists(bak, platform::kAttrNormal);
     if (!platform::deleteFile(bak)) result = false;
   }
-  if (platform::fileExists(path) && !shellMove(path, bak)) result = false;
+  if (platform::fileExists(path) && !lastingMove(path, bak)) result = false;
   return result;
 }
 

@@ -1,7 +1,10 @@
 // The file helpers every build step uses to change the workspace.
 //
 // Moves, not copies, are the rule: a build parks files in the scratch folder and later moves
-// them back. Each helper reports success as a value; none shows a message or throws.
+// them back. Each helper reports success as a value; none shows a message or throws. While a
+// build's journal runs (support/journal.h), every change these helpers make to the workspace is
+// journaled before it is made, and refused when the journal cannot be written. The ".bak" backups
+// and moveReplacing name the build's outputs for good and are not journaled.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +25,21 @@ bool parkEntry(const std::string& workRoot, const std::string& relative);
 // Deletes a file named target if there is one (a failed delete is ignored), then renames source
 // to target with the plain move that never replaces. True when the rename succeeded.
 bool moveReplacing(const std::string& source, const std::string& target);
+
+// The shell move for what a build places for good (the UEFI inbox's files): never journaled.
+bool lastingMove(const std::string& source, const std::string& target);
+
+// CopyFile with "fail if exists" (platform/files.h).
+bool copyNoOverwrite(const std::string& source, const std::string& target);
+
+// Creates or replaces a file with the bytes (a replaced file is never half written).
+bool writeFile(const std::string& path, const std::string& bytes, bool executable = false);
+
+// Makes a folder and its missing parents; true when it exists afterwards.
+bool makeFolders(const std::string& path);
+
+// Deletes a file (not a read-only one, as on Windows).
+bool removeFile(const std::string& path);
 
 // Sets the attributes of an existing file; false for a missing path or a folder.
 bool setAttrIfExists(const std::string& path, uint32_t attributes);

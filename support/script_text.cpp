@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "support/fileops.h"
 
 namespace keldan {
 
@@ -61,7 +62,7 @@ bool loadScript(const std::string& path, ScriptLines& lines) {
 }
 
 bool saveScript(const std::string& path, const ScriptLines& lines) {
-  return platform::writeFileBytes(path, joinLinesCrLf(lines));
+  return writeFile(path, joinLinesCrLf(lines));
 }
 
 std::string upperCaseCp936(const std::string& bytes) {

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/files.h"
+#include "support/fileops.h"
 
 namespace keldan {
 
@@ -90,7 +91,7 @@ bool packFile(const std::string& source, const std::string& target) {
   if (raw.size() > UINT32_MAX) return false;
   const std::string packed = packBytes(raw);
   if (packed.empty()) return false;
-  return platform::writeFileBytes(target, packed);
+  return writeFile(target, packed);
 }
 
 ToolStore::ToolStore(Lookup lookup, std::string overrideDir)
@@ -104,8 +105,7 @@ bool ToolStore::unpackResource(const std::string& name, const std::string& targe
     const std::string raw = overrideDir_ + "\\" + upperName;
     if (platform::fileExists(raw)) {
       std::string bytes;
-      return platform::readFileBytes(raw, bytes) &&
-             platform::writeFileBytes(target, bytes, program);
+      return platform::readFileBytes(raw, bytes) && writeFile(target, bytes, program);
     }
   }
   if (!lookup_) return false;
@@ -113,7 +113,7 @@ bool ToolStore::unpackResource(const std::string& name, const std::string& targe
   if (!packed) return false;
   const std::optional<std::string> raw = unpackBytes(*packed);
   if (!raw) return false;
-  return platform::writeFileBytes(target, *raw, program);
+  return writeFile(target, *raw, program);
 }
 
 std::string unpackFailureText(const std::string& name, const std::string& target) {

@@ -3,6 +3,7 @@
 // The shell move lives in shell_move.cpp and the attributes in attributes.cpp.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -87,6 +88,19 @@ bool removeEmptyFolder(const std::string& path) {
   return ::rmdir(host.c_str()) == 0;
 }
 
+std::vector<std::string> folderEntries(const std::string& path) {
+  std::vector<std::string> names;
+  std::string host = hostPath(path);
+  DIR* dir = host.empty() ? nullptr : ::opendir(host.c_str());
+  if (!dir) return names;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
 bool copyFileNoOverwrite(const std::string& source, const std::string& target) {
   std::string from = hostPath(source), to = hostPath(target);
   return !from.empty() && !to.empty() && copyHostFile(from, to);
@@ -146,22 +160,52 @@ bool readFileBytes(const std::string& path, std::string& bytes) {
   return readUpTo(path, SIZE_MAX, bytes);
 }
 
-bool writeFileBytes(const std::string& path, const std::string& bytes, bool executable) {
-  std::string host = hostPath(path);
-  if (host.empty()) return false;
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable ? 0777 : 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+// The bytes into a fresh file that is on the disk when this returns true.
+bool writeDurably(const std::string& host, const std::string& bytes, bool executable) {
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable ? 0777 : 0666);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
   if (ok && executable) {
     struct stat st;
     ok = ::fstat(fd, &st) == 0 && ::fchmod(fd, st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH) == 0;
   }
+  ok = ok && ::fdatasync(fd) == 0;
+  return (::close(fd) == 0) && ok;
+}
+
+}  // namespace
+
+bool writeFileBytes(const std::string& path, const std::string& bytes, bool executable) {
+  std::string host = hostPath(path);
+  if (host.empty()) return false;
+  const uint32_t kept = getAttributes(path) & (kAttrHidden | kAttrSystem);
+  const std::string pending = host + kPendingWriteSuffix;
+  if (!writeDurably(pending, bytes, executable) || ::rename(pending.c_str(), host.c_str()) != 0) {
+    ::unlink(pending.c_str());
+    return false;
+  }
+  if (kept != 0) setAttributes(path, kept);
+  return true;
+}
+
+bool appendFileDurable(const std::string& path, const std::string& bytes) {
+  std::string host = hostPath(path);
+  int fd =
+      host.empty() ? -1 : ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
   return (::close(fd) == 0) && ok;
 }
 

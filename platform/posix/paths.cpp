@@ -147,6 +147,11 @@ std::string shortPathName(const std::string& path) {
   return path;
 }
 
+std::string spelledOnDisk(const std::string& path) {
+  std::string host = hostPath(path);
+  return host.empty() ? path : windowsPath(host);
+}
+
 std::string longPathName(const std::string& path) {
   std::string host = hostPath(path);
   if (host.empty() || !hostEntryExists(host)) return "";

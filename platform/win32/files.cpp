@@ -100,18 +100,64 @@ bool readFileBytes(const std::string& path, std::string& bytes) {
   return readUpTo(path, SIZE_MAX, bytes);
 }
 
-bool writeFileBytes(const std::string& path, const std::string& bytes, bool /*executable*/) {
-  HANDLE h = ::CreateFileW(widePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
+namespace {
+
+bool writeAll(HANDLE h, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
     DWORD n = 0;
     DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
-    ok = ::WriteFile(h, bytes.data() + done, want, &n, nullptr) && n > 0;
+    if (!::WriteFile(h, bytes.data() + done, want, &n, nullptr) || n == 0) return false;
     done += n;
   }
+  return true;
+}
+
+// Opens with `disposition`, writes the bytes (at the end with FILE_APPEND_DATA) and flushes them
+// to the disk.
+bool writeFlushed(const std::wstring& path, DWORD access, DWORD disposition,
+                  const std::string& bytes) {
+  HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = writeAll(h, bytes) && ::FlushFileBuffers(h);
   return ::CloseHandle(h) && ok;
+}
+
+}  // namespace
+
+bool writeFileBytes(const std::string& path, const std::string& bytes, bool /*executable*/) {
+  if (path.empty()) return false;
+  const std::wstring target = widePath(path);
+  const std::wstring pending = widePath(path + kPendingWriteSuffix);
+  const DWORD old = ::GetFileAttributesW(target.c_str());
+  if (!writeFlushed(pending, GENERIC_WRITE, CREATE_ALWAYS, bytes) ||
+      !::MoveFileExW(pending.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ::DeleteFileW(pending.c_str());
+    return false;
+  }
+  const DWORD kept = old == INVALID_FILE_ATTRIBUTES ? 0 : old & (kAttrHidden | kAttrSystem);
+  if (kept != 0) ::SetFileAttributesW(target.c_str(), kept);
+  return true;
+}
+
+bool appendFileDurable(const std::string& path, const std::string& bytes) {
+  return !path.empty() && writeFlushed(widePath(path), FILE_APPEND_DATA, OPEN_ALWAYS, bytes);
+}
+
+std::vector<std::string> folderEntries(const std::string& path) {
+  std::vector<std::string> names;
+  if (path.empty()) return names;
+  WIN32_FIND_DATAW found;
+  HANDLE h =
+      ::FindFirstFileW(childOf(withoutTrailingSeparator(widePath(path)), L"*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(fromWide(name));
+  } while (::FindNextFileW(h, &found));
+  ::FindClose(h);
+  return names;
 }
 
 uint32_t getAttributes(const std::string& path) {

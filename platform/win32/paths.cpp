@@ -59,6 +59,8 @@ std::string shortPathName(const std::string& path) {
                       }));
 }
 
+std::string spelledOnDisk(const std::string& path) { return path; }
+
 std::string longPathName(const std::string& path) {
   std::wstring wide = fullPath(widePath(path));
   if (wide.empty()) return "";

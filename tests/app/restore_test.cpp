@@ -204,5 +204,22 @@ TEST(Restore, StrandedScriptKeepsTheScratchFolder) {
   EXPECT_EQ(rec.started, Strings{});
 }
 
+// A capture or mastering tool stopped half way leaves its temporary output beside the output: the
+// restore removes it, so that a later build never packs it, and leaves everything else.
+TEST(Restore, UnfinishedToolOutputsGo) {
+  testkit::TempWorkspace ws;
+  ws.writeAll({"MYCD/AXPE/03PE.WIM.part-a1B2c3", "MYCD/AXPE/NT6X/NT6X.WIM.part-Qw3rty",
+               "Mini_DirER.ISO.part-123456", "QIM_NT6X.ISO.part-abcdef"});
+  ws.writeAll({"MYCD/AXPE/03PE.WIM", "MYCD/AXPE/NOTES.part-123456", "MYCD/AXPE/03PE.WIM.part-12345",
+               "MYCD/AXPE/NT6X.WIM.part-123456"});
+  restoreParked(ws.winPath(), false);
+  for (const char* gone : {"MYCD/AXPE/03PE.WIM.part-a1B2c3", "MYCD/AXPE/NT6X/NT6X.WIM.part-Qw3rty",
+                           "Mini_DirER.ISO.part-123456", "QIM_NT6X.ISO.part-abcdef"})
+    EXPECT_FALSE(ws.exists(gone)) << gone;
+  for (const char* kept : {"MYCD/AXPE/03PE.WIM", "MYCD/AXPE/NOTES.part-123456",
+                           "MYCD/AXPE/03PE.WIM.part-12345", "MYCD/AXPE/NT6X.WIM.part-123456"})
+    EXPECT_TRUE(ws.isFile(kept)) << kept;
+}
+
 }  // namespace
 }  // namespace keldan

@@ -12,6 +12,7 @@
 #include "media/media_output.h"
 #include "media/nt6x_text.h"
 #include "media/ud_followup.h"
+#include "support/unfinished_outputs.h"
 #include "tests/media/media_fixture.h"
 
 namespace keldan {
@@ -218,6 +219,26 @@ TEST_F(MediaOutput, FailedNt6xImageIsReportedWithTheTreeWhole) {
       EXPECT_TRUE(ws.isFile(std::string("MYCD/AXPE/") + f)) << f;
     for (const std::string& command : commands())
       EXPECT_EQ(command.find("MORVANT"), std::string::npos);
+  }
+}
+
+// An unfinished tool output in the CD tree (an interrupted run's) is never mastered or handed on:
+// the build says which file and closes with the restore; the sibling program never runs.
+TEST_F(MediaOutput, TreeWithAnUnfinishedToolOutputIsRefused) {
+  sibling();
+  for (BuildTarget target :
+       {BuildTarget::SetupldrIso, BuildTarget::BootmgrIso, BuildTarget::UdDisk}) {
+    SCOPED_TRACE(wordOf(target));
+    front.events.clear();
+    ws.write("MYCD/AXPE/PE_NVS/OLD.WIM.part-x1y2z3", "half");
+    testkit::checkTarget(form(), target);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(front.texts(Recorded::Kind::Message),
+              std::vector<std::string>{unfinishedOutputMessage(
+                  form().workRoot() + "MYCD\\AXPE\\PE_NVS\\OLD.WIM.part-x1y2z3")});
+    EXPECT_EQ(commands(), std::vector<std::string>{"cmd /c RD /S /Q \"" +
+                                                   t().substr(0, t().size() - 1) + "\""});
+    EXPECT_TRUE(ws.isFile("MYCD/AXPE/VBE/DIGSELECT.LST4UD"));
   }
 }
 

@@ -147,16 +147,15 @@ TEST_F(SetupldrE2E, DemoWorkspaceGivesABootableImageAndComesBack) {
   EXPECT_EQ(fileBytes(iso, entries[0].lba * 2048, 2048), fileBytes(miniz));
   EXPECT_EQ(fileBytes(iso, entries[1].lba * 2048, efib.size()), efib);
 
-  // The workspace: the captures, the loader's new name, the image and the UEFI files placed at the
-  // start of the build are the lasting changes.
+  // The workspace: the captures, the image and the UEFI files placed at the start of the build
+  // are the lasting changes; the loader, parked as GRLDR, is back under its own name.
   std::filesystem::remove(demo_ + "/keldan");
   for (int i = 0; i < 100 && std::filesystem::exists(demo_ + "/QIMPETEMP"); ++i)
     shell("sleep 0.05");
   std::vector<std::string> changes =
       testkit::compareSnapshots(before_, testkit::snapshotTree(demo_));
   const std::vector<std::string> required = {
-      "added MYCD/AXPE/03PE.WIM", "added MYCD/AXPE/NT6X/NT6X.WIM", "added MYCD/AXPE/GRLDR",
-      "missing MYCD/AXPE/grldr", "added Mini_DirER.ISO"};
+      "added MYCD/AXPE/03PE.WIM", "added MYCD/AXPE/NT6X/NT6X.WIM", "added Mini_DirER.ISO"};
   for (const std::string& r : required)
     EXPECT_NE(std::find(changes.begin(), changes.end(), r), changes.end()) << r;
   const std::regex uefiPlacement(
