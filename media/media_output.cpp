@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "app/restore.h"
 #include "media/handoff_plan.h"
 #include "media/nt6x_iso.h"
 #include "media/setupldr_iso.h"
@@ -84,6 +85,11 @@ void handOff(MainForm& form, const std::string& root, const std::string& t) {
   if (plan.ujMarker) createMarker(form, ujMarkerFolder(root));
   if (plan.udMarker) createMarker(form, udMarkerFolder(root));
   if (s.UdReady) {
+    // The UD sibling program removes the scratch folder when it is done: whatever the build still
+    // has parked there (network files set aside, the multi-core backups) goes home first; a backup
+    // that cannot go home stops the build before the sibling could destroy it.
+    restoreParked(root, s.UPlusHidden, s.BootPartCopies, false);
+    if (!strandedBackups(root).empty()) form.close();
     if (!platform::folderExists(t + "mycd\\axpe")) platform::createFolders(t + "mycd\\axpe");
     shellMove(root + "mycd\\axpe\\nt6x", t + "mycd\\axpe");
   }

@@ -162,6 +162,25 @@ TEST_F(MediaOutput, UdRunWithExternalNt6MakesBothImagesAndPutsMycdTogether) {
   EXPECT_TRUE(front.texts(Recorded::Kind::Message).empty());
 }
 
+// The UD sibling program removes the scratch folder: what the build still had parked there (a
+// network file set aside, the multi-core backup of TXTSETUP.SIF) is home before it runs.
+TEST_F(MediaOutput, UdHandOffPutsParkedEntriesHomeBeforeTheSiblingRemovesTheScratchFolder) {
+  testkit::writeUdTree(ws, false);
+  ws.write("QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/DRIVERS/NETADAPT.SYS", "network driver");
+  ws.write("QIMPETEMP/TXTSETUPone", "original sif");
+  ws.write("03PECORE/WXPE/TXTSETUP.SIF", "patched sif");
+  ws.mkdir("03PEMUC");
+  sibling("rm -rf \"$root/QIMPETEMP\"\n");
+  testkit::checkTarget(form(), BuildTarget::UdDisk);
+  form().state().UdReady = true;
+  form().state().ModeNt6x = Nt6Packaging::External;
+
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(ws.read("NT6XCORE/WINDOWS/SYSTEM32/DRIVERS/NETADAPT.SYS"), "network driver");
+  EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), "original sif");
+  EXPECT_TRUE(front.texts(Recorded::Kind::Message).empty());
+}
+
 TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
   testkit::writeUdTree(ws, false);
   sibling();  // leaves the scratch folder
