@@ -8,11 +8,18 @@ add_test(NAME wine.stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh sto
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 
-# gtest_discover_tests(TARGET [TEST_PREFIX p] [PROPERTIES ...]) as one entry named p + TARGET.
+# gtest_discover_tests(TARGET [TEST_PREFIX p] [PROPERTIES ...]) as one entry named p + TARGET,
+# without the cases listed in KELDAN_WINE_LEAVE_OUT_<TARGET> (gtest patterns).
 function(gtest_discover_tests target)
   cmake_parse_arguments(D "" "TEST_PREFIX" "PROPERTIES;EXTRA_ARGS" ${ARGN})
   set(name ${D_TEST_PREFIX}${target})
-  add_test(NAME ${name} COMMAND ${target} ${D_EXTRA_ARGS})
+  set(filter "")
+  if(KELDAN_WINE_LEAVE_OUT_${target})
+    # Cases that need what only the POSIX build has (see tests/CMakeLists.txt).
+    list(JOIN KELDAN_WINE_LEAVE_OUT_${target} ":" left_out)
+    set(filter --gtest_filter=-${left_out})
+  endif()
+  add_test(NAME ${name} COMMAND ${target} ${D_EXTRA_ARGS} ${filter})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
   if(D_PROPERTIES)
     set_tests_properties(${name} PROPERTIES ${D_PROPERTIES})

@@ -1,6 +1,7 @@
 // The rows of the linked tool catalogue: upper-case row name and the packed blob it uses.
 //
-// Several rows may share one blob. The blobs themselves are linked by catalogue_blobs.S.
+// Several rows may share one blob. The blobs are linked as symbols (catalogue_blobs.S, Linux)
+// or as RCDATA resources (Windows).
 #pragma once
 #include <cstddef>
 

@@ -1,15 +1,15 @@
-// ToolStore::builtIn() for the Windows build: each catalogue row is found among the program's
-// RCDATA resources (named by the upper-case payload id) through the platform's resource lookup.
-// KELDAN_TOOLS_DIR, when set, names a folder of raw replacements.
-#include <cstdlib>
+// The catalogue rows of the Windows build: each row's packed payload is an RCDATA resource of
+// the program (named by the upper-case payload id), found through the platform's resource
+// lookup on first use. A row whose resource is missing has no bytes (begin and end null).
 #include <string>
+#include <vector>
 
 #include "platform/resources.h"
+#include "resources/catalogue.h"
 #include "resources/catalogue_rows.h"
 #include "support/ascii_text.h"
-#include "support/toolstore.h"
 
-namespace keldan {
+namespace keldan::resources {
 
 namespace {
 
@@ -19,24 +19,24 @@ struct ResourceRow {
 };
 
 #define KELDAN_RESOURCE_ROW(name, id) {name, #id},
-const ResourceRow kRows[] = {KELDAN_CATALOGUE_ROWS(KELDAN_RESOURCE_ROW)};
+const ResourceRow kResourceRows[] = {KELDAN_CATALOGUE_ROWS(KELDAN_RESOURCE_ROW)};
+
+std::vector<CatalogueRow> findRows() {
+  std::vector<CatalogueRow> rows;
+  for (const ResourceRow& r : kResourceRows) {
+    std::optional<std::string_view> bytes = platform::programResource(upperAsciiText(r.resource));
+    const auto* begin = bytes ? reinterpret_cast<const unsigned char*>(bytes->data()) : nullptr;
+    rows.push_back(CatalogueRow{r.row, begin, begin ? begin + bytes->size() : nullptr});
+  }
+  return rows;
+}
 
 }  // namespace
 
-ToolStore ToolStore::builtIn() {
-  const char* overrideDir = std::getenv("KELDAN_TOOLS_DIR");
-  return ToolStore(
-      [](const std::string& upperName) -> std::optional<std::string> {
-        for (const ResourceRow& r : kRows) {
-          if (upperName != r.row) continue;
-          std::optional<std::string_view> bytes =
-              platform::programResource(upperAsciiText(r.resource));
-          if (!bytes) return std::nullopt;
-          return std::string(*bytes);
-        }
-        return std::nullopt;
-      },
-      overrideDir ? std::string(overrideDir) : std::string());
+const CatalogueRow* catalogueRows(size_t& count) {
+  static const std::vector<CatalogueRow> rows = findRows();
+  count = rows.size();
+  return rows.data();
 }
 
-}  // namespace keldan
+}  // namespace keldan::resources

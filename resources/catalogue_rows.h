@@ -1,7 +1,7 @@
 // The 14 rows of the tool catalogue, in catalogue order: row name and the id of the packed payload
 // it uses (several rows share one). One list for both ways of linking the payloads: as symbols
-// (catalogue.cpp, Linux) and as RCDATA resources named by the upper-case id (catalogue_rcdata.cpp,
-// Windows).
+// (catalogue_symbols.cpp, Linux) and as RCDATA resources named by the upper-case id
+// (catalogue_rcdata.cpp, Windows).
 #pragma once
 
 #define KELDAN_CATALOGUE_ROWS(ROW) \

@@ -35,4 +35,6 @@ else
   arch=x86_64 dir=build-win64
 fi
 KELDAN_WIN_ARCH=$arch bash scripts/build-windows.sh
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900
+# On a virtual display: the window tests draw the Win32 window.
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900

@@ -103,10 +103,13 @@ struct FailureCase {
 
 TEST(FormCreate, EachFailedCheckShowsItsMessageAndCloses) {
   const FailureCase cases[] = {
+#ifndef _WIN32
+      // Windows gives such a folder a short form without the blank (checked by hand there).
       {"blank in the program path",
        {"dir with blank/MYCD/AXPE/NTD.COM", "dir with blank/MYCD/AXPE/MORVANT.EXE"},
        "dir with blank/",
        kPathFailedMessage},
+#endif
       {"PELOAD without the NT6 script",
        {"MYCD/AXPE/NTD.COM", "MYCD/AXPE/MORVANT.EXE", "MYCD/AXPE/NT6X/PELOAD"},
        "",

@@ -26,16 +26,27 @@ TEST(StartupChecks, PathCheckWantsADriveRoot) {
 
 TEST(StartupChecks, VolumeCheckAcceptsOnlyNtfsAndExfat) {
   const char* fsMessage = "请在NTFS分区或exFAT分区上运行本程序！";
+  // A POSIX host's native file systems hold files over 4 GB and are accepted; Windows knows
+  // only its own.
+#ifdef _WIN32
+  const std::string kNativeFileSystem = fsMessage;
+#else
+  const std::string kNativeFileSystem;
+#endif
   const struct {
     bool queryOk;
     const char* name;
     std::string expected;
   } cases[] = {
-      {true, "NTFS", ""},         {true, "EXFAT", ""},
-      {true, "exFAT", ""},        {true, "ntfs", ""},
-      {true, "EXT4", ""},  // a native file system of the POSIX host
-      {true, "FAT32", fsMessage}, {true, "FAT", fsMessage},
-      {true, "", fsMessage},      {false, "", "获取D:\\信息失败!"},
+      {true, "NTFS", ""},
+      {true, "EXFAT", ""},
+      {true, "exFAT", ""},
+      {true, "ntfs", ""},
+      {true, "EXT4", kNativeFileSystem},
+      {true, "FAT32", fsMessage},
+      {true, "FAT", fsMessage},
+      {true, "", fsMessage},
+      {false, "", "获取D:\\信息失败!"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(volumeCheckMessage("D:\\", c.queryOk, c.name), c.expected) << c.name;

@@ -3,7 +3,8 @@
 //
 // Relative names may use "\" or "/". The folder and everything in it is removed when the object
 // goes away (set KELDAN_KEEP_TEMP=1 to keep it for inspection). Paths are given in host form
-// (hostPath) and Windows form (winPath, as the program sees them: "Z:\tmp\...").
+// (hostPath) and Windows form (winPath, as the program sees them: "Z:\tmp\..." on Linux, the
+// real path on Windows).
 #pragma once
 #include <map>
 #include <string>

@@ -8,6 +8,7 @@
 #include "sysinfo/capture_estimate.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/report_text.h"
+#include "sysinfo/windows_version.h"
 #include "tests/common/form_kit.h"
 
 namespace keldan {
@@ -33,7 +34,9 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   const std::string count = std::to_string(platform::processorCount());
   EXPECT_EQ(memo[0], trimControls(sysinfo::cpuBrandString()) + "@" +
                          std::to_string(state.processor.mhz) + "MHz，" + count + "核心");
-  EXPECT_EQ(memo[1], platform::hostSystemName());
+  std::string system;  // the real Windows name on Windows, the host's own name elsewhere
+  sysinfo::windowsVersionName(system);
+  EXPECT_EQ(memo[1], system);
   EXPECT_EQ(memo[2].rfind("内存使用：", 0), 0u) << memo[2];
   EXPECT_NE(memo[2].find("%；  " + form->workRoot().substr(0, 1) + "盘可用空间：12.3GB；"),
             std::string::npos)

@@ -1,5 +1,6 @@
 // The catalogue linked into the executable: every row unpacks, rows share payloads as planned,
-// the boot rows have their sizes, names ignore case and KELDAN_TOOLS_DIR replaces rows.
+// the boot rows have their sizes, the program rows hold programs of the build's own system (ELF
+// on Linux, PE on Windows), names ignore case and KELDAN_TOOLS_DIR replaces rows.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +12,23 @@
 
 namespace keldan {
 namespace {
+
+#ifdef _WIN32
+const std::string kProgramMagic = "MZ";
+void setToolsDir(const std::string& value) { _putenv_s("KELDAN_TOOLS_DIR", value.c_str()); }
+#else
+const std::string kProgramMagic =
+    "\x7F"
+    "ELF";
+void setToolsDir(const std::string& value) {
+  if (value.empty())
+    unsetenv("KELDAN_TOOLS_DIR");
+  else
+    setenv("KELDAN_TOOLS_DIR", value.c_str(), 1);
+}
+#endif
+
+std::string magicOf(const std::string& program) { return program.substr(0, kProgramMagic.size()); }
 
 std::string unpacked(const ToolStore& store, testkit::TempWorkspace& ws, const std::string& row) {
   EXPECT_TRUE(store.unpackResource(row, ws.winPath("out.bin"))) << row;
@@ -34,7 +52,7 @@ TEST(Catalogue, HoldsTheFourteenRows) {
 }
 
 TEST(Catalogue, RowsUnpackWithTheirSizesAndSharedPayloads) {
-  unsetenv("KELDAN_TOOLS_DIR");
+  setToolsDir("");
   testkit::TempWorkspace ws;
   const ToolStore store = ToolStore::builtIn();
   struct Case {
@@ -45,36 +63,28 @@ TEST(Catalogue, RowsUnpackWithTheirSizesAndSharedPayloads) {
   EXPECT_EQ(unpacked(store, ws, "bbif"), unpacked(store, ws, "BBIF"));
 
   const std::string imagex = unpacked(store, ws, "MAGEX60");
-  EXPECT_EQ(imagex.substr(0, 4),
-            "\x7F"
-            "ELF");
+  EXPECT_EQ(magicOf(imagex), kProgramMagic);
   for (const char* row : {"magex60x64", "MAGEX62", "magexx64"})
     EXPECT_TRUE(unpacked(store, ws, row) == imagex) << row;
   const std::string oscdimg = unpacked(store, ws, "cdimage");
-  EXPECT_EQ(oscdimg.substr(0, 4),
-            "\x7F"
-            "ELF");
+  EXPECT_EQ(magicOf(oscdimg), kProgramMagic);
   EXPECT_TRUE(unpacked(store, ws, "CDIMAGEX64") == oscdimg);
   EXPECT_FALSE(oscdimg == imagex);
-  EXPECT_EQ(unpacked(store, ws, "cacls").substr(0, 4),
-            "\x7F"
-            "ELF");
+  EXPECT_EQ(magicOf(unpacked(store, ws, "cacls")), kProgramMagic);
   const std::string mkisofs = unpacked(store, ws, "MKISOFS");
-  EXPECT_EQ(mkisofs.substr(0, 4),
-            "\x7F"
-            "ELF");
+  EXPECT_EQ(magicOf(mkisofs), kProgramMagic);
   EXPECT_FALSE(mkisofs == oscdimg);
   EXPECT_FALSE(unpacked(store, ws, "CYGWIN1").empty());
-  EXPECT_FALSE(unpacked(store, ws, "TQ8UDTOOL").empty());
+  EXPECT_EQ(unpacked(store, ws, "TQ8UDTOOL").substr(0, 2), "MZ");
   EXPECT_FALSE(store.unpackResource("NOSUCHROW", ws.winPath("none.bin")));
 }
 
 TEST(Catalogue, ToolsDirFromTheEnvironmentReplacesRows) {
   testkit::TempWorkspace ws;
   ws.write("tools/Miniz", "raw miniz");
-  setenv("KELDAN_TOOLS_DIR", ws.hostPath("tools").c_str(), 1);
+  setToolsDir(ws.hostPath("tools"));
   const ToolStore store = ToolStore::builtIn();
-  unsetenv("KELDAN_TOOLS_DIR");
+  setToolsDir("");
   EXPECT_EQ(unpacked(store, ws, "MINIZ"), "raw miniz");
   EXPECT_EQ(unpacked(store, ws, "NT6UJ").size(), 4096u);
 }
