@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -82,11 +83,13 @@ int runHeadless(const Options& options) {
   const auto seconds = [start] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  // The name is UTF-8 on both systems; on Windows a narrow name would go through the ANSI code
+  // page.
   std::unique_ptr<std::ofstream> file;
   if (!options.transcriptFile.empty()) {
     errno = 0;
-    file =
-        std::make_unique<std::ofstream>(options.transcriptFile, std::ios::binary | std::ios::trunc);
+    file = std::make_unique<std::ofstream>(std::filesystem::u8path(options.transcriptFile),
+                                           std::ios::binary | std::ios::trunc);
     if (!*file) {
       const int err = errno;
       writeConsole("keldan: cannot write the transcript " + options.transcriptFile + ": " +
