@@ -9,6 +9,7 @@
 #include "frontend/win32/wide_text.h"
 #include "frontend/win32/window_geometry.h"
 #include "frontend/win32/window_text.h"
+#include "platform/stop_request.h"
 
 namespace keldan {
 
@@ -272,6 +273,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // Every close goes through FormClose; the window itself is destroyed with this object.
       if (!runEnded_ && handlers_.closeRequest) handlers_.closeRequest();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;  // the session may end: the restore runs when it does (WM_ENDSESSION)
+    case WM_ENDSESSION:
+      // Log-off or shut-down: the system may end the process once this returns, so the close
+      // (the restore first) runs here, as for a console close, and the run ends with 129.
+      if (wParam && !runEnded_) {
+        platform::requestStop(platform::kStopExitHangUp);
+        if (handlers_.closeRequest) handlers_.closeRequest();
+      }
       return 0;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "app/window_model.h"
 #include "frontend/win32/main_window.h"
 #include "frontend/win32/wide_text.h"
+#include "platform/stop_request.h"
 
 namespace keldan {
 namespace {
@@ -260,6 +261,19 @@ TEST_F(Win32WindowTest, ClicksReachTheHandlersAndTheModel) {
   SendMessageW(window->handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(confirms, 1);
   EXPECT_EQ(closes, 1);
+}
+
+TEST_F(Win32WindowTest, EndOfSessionTakesTheCloseWithTheHangUpCode) {
+  startUpAsSetupldr();
+  platform::clearStopRequest();
+  EXPECT_EQ(SendMessageW(window->handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  SendMessageW(window->handle(), WM_ENDSESSION, FALSE, 0);  // the end was called off
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(platform::stopRequested(), 0);
+  SendMessageW(window->handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(platform::stopRequested(), platform::kStopExitHangUp);
+  platform::clearStopRequest();
 }
 
 TEST_F(Win32WindowTest, ProgressBarShowsTheHourglass) {
