@@ -65,7 +65,10 @@ TEST_F(CliE2E, HelpAndVersionGoToStandardOutput) {
 
 TEST_F(CliE2E, NoDisplayAndNoHeadlessBuildsNothing) {
   EXPECT_EQ(run("", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"), 2);
-  EXPECT_EQ(ws.read("err").rfind("keldan: no display was found", 0), 0u) << ws.read("err");
+  // A build without the window (the sanitizer build) says so instead of looking for a display.
+  const std::string reason =
+      KELDAN_TEST_HAS_WINDOW ? "keldan: no display was found" : "keldan: this build has no window";
+  EXPECT_EQ(ws.read("err").rfind(reason, 0), 0u) << ws.read("err");
   EXPECT_NE(ws.read("err").find("usage: keldan"), std::string::npos);
   EXPECT_EQ(ws.read("out"), "");
   EXPECT_FALSE(std::filesystem::exists(demo_ + "/Mini_DirER.ISO"));
