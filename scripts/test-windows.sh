@@ -17,14 +17,15 @@ echo "KELDAN.EXE: $(stat -c %s build-win/KELDAN.EXE) bytes"
 bash scripts/setup.sh oscdimg mkisofs imagex
 
 # Can this machine's Wine run a 32-bit program? (Its kernel may lack IA-32 emulation.)
-probe=build-win/wine/probe
+probe=$PWD/build-win/wine/probe  # Wine takes only an absolute prefix
 rm -rf "$probe" "$probe.prefix" "$probe.prefix.locale"
 mkdir -p "$probe"
 printf 'int main(void) { return 42; }\n' > "$probe/probe.c"
 i686-w64-mingw32-gcc -s -o "$probe/probe.exe" "$probe/probe.c"
-bash scripts/wine-prefix.sh start "$probe.prefix"
 status=0
-scripts/wine-run.sh "$probe.prefix" "$probe/probe.exe" > /dev/null 2>&1 || status=$?
+if bash scripts/wine-prefix.sh start "$probe.prefix"; then
+  scripts/wine-run.sh "$probe.prefix" "$probe/probe.exe" > /dev/null 2>&1 || status=$?
+fi
 bash scripts/wine-prefix.sh stop "$probe.prefix"
 rm -rf "$probe" "$probe.prefix" "$probe.prefix.locale"
 if [ "$status" -eq 42 ]; then
