@@ -90,12 +90,15 @@ void handOff(MainForm& form, const std::string& root, const std::string& t) {
     // that cannot go home stops the build before the sibling could destroy it.
     restoreParked(root, s.UPlusHidden, s.BootPartCopies, false);
     if (!strandedBackups(root).empty()) form.close();
-    if (!platform::folderExists(t + "mycd\\axpe")) platform::createFolders(t + "mycd\\axpe");
-    shellMove(root + "mycd\\axpe\\nt6x", t + "mycd\\axpe");
+    parkNt6xForTheSibling(root);
   }
-  // The sibling program takes the scratch folder over (the UD one removes it): the journal stops
-  // here and stays there for the undo of the next close.
-  stopJournal();
+  // The sibling program takes the scratch folder over. After a BOOTMGR, GRUB4DOS or disk hand-off
+  // the journal stops and stays there for the undo of the next start; the UD one removes the
+  // folder, so the journal moves beside it first and goes on through the follow-up.
+  if (!s.UdReady)
+    stopJournal();
+  else if (!handOverJournal())
+    form.fail(journalNotHandedOverText(handedJournalDir(root)));
   form.runner().runAndWait(s.WorkerCommand, platform::kShowNormal);
   if (s.UdReady) shellMove(t + "mycd", root);
 }

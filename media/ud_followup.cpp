@@ -1,4 +1,5 @@
-// The UD follow-up: bounded wait for the scratch folder, the trees back, names and launcher.
+// The UD follow-up: bounded wait for the scratch folder, the trees back, names and launcher; the
+// NT6X folder's place during the sibling program's run.
 #include "media/ud_followup.h"
 
 #include "app/main_form.h"
@@ -8,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/fileops.h"
+#include "support/journal.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -40,6 +42,16 @@ std::string scratchStillThereMessage(const std::string& scratchFolder, unsigned 
          " 仍未被删除，安装程序可能没有正常结束。\r\n程序将还原MYCD目录并继续。";
 }
 
+std::string journalNotHandedOverText(const std::string& folder) {
+  return "无法把还原日志移到" + folder + "，程序不能继续！";
+}
+
+void parkNt6xForTheSibling(const std::string& root) {
+  if (!platform::folderExists(root + "mycd\\axpe\\nt6x")) return;
+  const std::string axpe = root + "direrNT6Xcd2\\AXPE";
+  if (makeFolders(axpe)) shellMove(root + "mycd\\axpe\\nt6x", axpe);
+}
+
 void reassembleCdTree(MainForm& form) {
   const std::string root = form.workRoot();
   returnNt6xWorkTrees(root, form.runner());
@@ -64,6 +76,7 @@ void udFollowUp(MainForm& form, unsigned maxWaitSeconds) {
     setAttrIfExists(wim, platform::kAttrNormal);
     platform::deleteFile(wim);
   }
+  endHandedJournal(root);
 }
 
 }  // namespace keldan

@@ -36,8 +36,9 @@ bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()
 void resetScratchFolder(MainForm& form, unsigned limitMs) {
   const std::string root = form.workRoot();
   const std::string temp = scratchDir(root);
-  if (platform::folderExists(temp)) {
-    // An earlier run may have ended with entries still parked, or been killed half way: its
+  if (platform::folderExists(temp) || platform::folderExists(handedJournalDir(root))) {
+    // An earlier run may have ended with entries still parked, or been killed half way (a UD run
+    // after its sibling program removed the scratch folder leaves only its journal beside it): its
     // journal is undone and its parked entries go home before the folder goes. The U+ flag of
     // that run is unknown; clear it, so that no boot-partition file is deleted.
     const std::vector<KeptItem> keptBoth = undoJournal(root);

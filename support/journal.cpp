@@ -22,8 +22,20 @@ std::string journalSavedFolder(const std::string& workRoot) {
   return scratchPath(workRoot, "KELDAN.SAV");
 }
 
+std::string handedJournalFile(const std::string& workRoot) {
+  return handedJournalDir(workRoot) + "\\KELDAN.JNL";
+}
+
+std::string handedSavedFolder(const std::string& workRoot) {
+  return handedJournalDir(workRoot) + "\\KELDAN.SAV";
+}
+
 Journal::Journal(const std::string& workRoot)
-    : root_(workRoot), scratch_(scratchDir(workRoot)), file_(journalFile(workRoot)) {
+    : root_(workRoot),
+      scratch_(scratchDir(workRoot)),
+      handedDir_(handedJournalDir(workRoot)),
+      file_(journalFile(workRoot)),
+      savedFolder_(journalSavedFolder(workRoot)) {
   std::string text;
   if (platform::readFileBytes(file_, text)) {
     const JournalContents old = parseJournal(text);
@@ -33,7 +45,8 @@ Journal::Journal(const std::string& workRoot)
 }
 
 bool Journal::covers(const std::string& path) const {
-  return isSameOrBelow(path, root_) && !isSameOrBelow(path, scratch_);
+  return isSameOrBelow(path, root_) && !isSameOrBelow(path, scratch_) &&
+         !isSameOrBelow(path, handedDir_);
 }
 
 bool Journal::record(JournalOp op, const std::string& from, const std::string& to) {
@@ -46,12 +59,24 @@ bool Journal::record(JournalOp op, const std::string& from, const std::string& t
 
 std::string Journal::savedName() {
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string folder = journalSavedFolder(root_);
-  if (!platform::createFolders(folder)) return "";
+  if (!platform::createFolders(savedFolder_)) return "";
   for (;;) {
-    const std::string name = folder + "\\" + std::to_string(++saved_);
+    const std::string name = savedFolder_ + "\\" + std::to_string(++saved_);
     if (!platform::pathExists(name)) return name;
   }
+}
+
+bool Journal::handOver() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string file = handedJournalFile(root_), saved = handedSavedFolder(root_);
+  if (file_ == file) return true;
+  if (!platform::createFolders(handedDir_)) return false;
+  if (platform::pathExists(savedFolder_) && !platform::moveFilePlain(savedFolder_, saved))
+    return false;
+  savedFolder_ = saved;
+  if (platform::pathExists(file_) && !platform::moveFilePlain(file_, file)) return false;
+  file_ = file;
+  return true;
 }
 
 void startJournal(const std::string& workRoot) {
@@ -61,6 +86,17 @@ void startJournal(const std::string& workRoot) {
 }
 
 void stopJournal() { gRunning = nullptr; }
+
+bool handOverJournal() {
+  Journal* journal = gRunning;
+  return journal == nullptr || journal->handOver();
+}
+
+void endHandedJournal(const std::string& workRoot) {
+  stopJournal();
+  platform::deleteFile(handedJournalFile(workRoot));
+  platform::removeFolderTree(handedJournalDir(workRoot));
+}
 
 Journal* runningJournal() { return gRunning; }
 

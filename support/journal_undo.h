@@ -17,8 +17,9 @@ struct KeptItem {
   bool operator==(const KeptItem& o) const { return where == o.where && from == o.from; }
 };
 
-// Undoes the journal of the scratch folder of workRoot, if there is one. The journal is not
-// running any more (stopJournal).
+// Undoes the journal of the scratch folder of workRoot, if there is one, then a journal handed over
+// beside it (support/journal.h), which then goes unless something kept lies in its folder. The
+// journal is not running any more (stopJournal).
 std::vector<KeptItem> undoJournal(const std::string& workRoot);
 
 }  // namespace keldan

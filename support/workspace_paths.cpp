@@ -1,4 +1,4 @@
-// The paths into the scratch folder.
+// The paths into the scratch folder and the folder of a handed-over journal.
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -9,6 +9,10 @@ std::string scratchPrefix(const std::string& workRoot) { return scratchDir(workR
 
 std::string scratchPath(const std::string& workRoot, const std::string& relative) {
   return scratchPrefix(workRoot) + relative;
+}
+
+std::string handedJournalDir(const std::string& workRoot) {
+  return workRoot + kHandedJournalFolderName;
 }
 
 }  // namespace keldan

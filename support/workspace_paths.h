@@ -23,4 +23,11 @@ std::string scratchPrefix(const std::string& workRoot);
 // {T} + relative: where the parking rule puts WorkRoot + relative, or a tool's file.
 std::string scratchPath(const std::string& workRoot, const std::string& relative);
 
+// The folder beside the scratch folder that takes the restore journal over before the UD sibling
+// program removes the scratch folder (support/journal.h); gone again when the UD follow-up is done.
+inline constexpr char kHandedJournalFolderName[] = "QIMPEJNL";
+
+// WorkRoot + the handed-over journal's folder name, no trailing backslash.
+std::string handedJournalDir(const std::string& workRoot);
+
 }  // namespace keldan

@@ -76,13 +76,14 @@ class SignalE2E : public ::testing::Test {
     toolsDir = ws.hostPath("tools");
   }
 
-  // Starts a SETUPLDR build in its own process group (its id is the returned pid).
-  pid_t startBuild() {
+  // Starts a build (SETUPLDR unless told) in its own process group (its id is the returned pid).
+  pid_t startBuild(const std::string& target = "setupldr") {
     std::string env = "KELDAN_INSTANCE=keldan-e2e-signal-" + std::to_string(std::random_device()());
     if (!toolsDir.empty()) env += " KELDAN_TOOLS_DIR=" + shellQuoted(toolsDir);
     const std::string command = "cd " + shellQuoted(demo) + " && " + env +
                                 " KELDAN_SIBLING_LOG=" + shellQuoted(ws.hostPath("SIBLING.LOG")) +
-                                " exec ./keldan --headless --target setupldr --answers y,y,y,y "
+                                " exec ./keldan --headless --target " + target +
+                                " --answers y,y,y,y "
                                 "--transcript " +
                                 shellQuoted(ws.hostPath("t.jsonl")) + " >/dev/null 2>&1";
     const pid_t pid = ::fork();
@@ -190,6 +191,27 @@ TEST_F(SignalE2E, ALaterBuildAfterAKilledOneHasNoLeftover) {
   for (const char* output : {"Mini_DirER.ISO", "MYCD/AXPE/03PE.WIM", "MYCD/AXPE/NT6X/NT6X.WIM"})
     EXPECT_TRUE(fs::exists(demo + "/" + output)) << output;
   EXPECT_EQ(differences(true), Strings{});
+}
+
+// The UD sibling program removes the scratch folder, and the program dies right after (killed by
+// the stand-in) with the NT6X boot files still in their work tree: the journal waited beside the
+// scratch folder, and the next start puts the workspace back from it.
+TEST_F(SignalE2E, AUdRunKilledAfterTheSiblingRemovedTheScratchFolderComesBack) {
+  const std::string sibling = demo + "/MYCD/AXPE/MORVANT.EXE";
+  ASSERT_EQ(shell("sed -i 's/^exit 0$/kill -KILL $PPID/' " + shellQuoted(sibling)), 0);
+  before = testkit::snapshotTree(demo);
+
+  EXPECT_EQ(waitExit(startBuild("ud")), 128 + SIGKILL);
+  EXPECT_FALSE(fs::exists(demo + "/QIMPETEMP"));
+  EXPECT_TRUE(fs::exists(demo + "/direrNT6Xcd1/AXPE/NT6X/BOOT.SDI"));
+  EXPECT_TRUE(fs::exists(demo + "/QIMPEJNL/KELDAN.JNL"));
+
+  EXPECT_EQ(waitExit(startBuild("exit")), 0);
+  EXPECT_TRUE(scratchGone());
+  Strings left;
+  for (const std::string& d : differences(true))
+    if (d != "added QIM_NT6X.ISO") left.push_back(d);
+  EXPECT_EQ(left, Strings{});
 }
 
 }  // namespace

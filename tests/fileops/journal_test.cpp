@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/journal_undo.h"
+#include "support/workspace_paths.h"
 #include "tests/common/workspace.h"
 
 namespace keldan {
@@ -139,6 +140,59 @@ TEST_F(JournalTest, NoJournalNoChange) {
   stopJournal();
   ws.remove("QIMPETEMP");
   EXPECT_EQ(differencesAfterUndo(), Strings{});
+}
+
+// The UD sibling program removes the scratch folder while the build's work trees are out of place.
+// The journal is handed over beside the scratch folder first and takes the follow-up's moves; a
+// kill at each moment of that window (the hand-over itself cut short included) leaves a journal
+// that the next start undoes, with the saved bytes it needs, and then removes.
+enum class StopAt { HandOverCutShort, HandedOver, SiblingDone, FollowUpMoved };
+
+class HandedJournal : public JournalTest, public ::testing::WithParamInterface<StopAt> {
+ protected:
+  // The worker's and the build's changes: a file into a work tree, a file deleted (its only copy
+  // now in the saved bytes), a file rewritten.
+  void changesBeforeTheSibling() {
+    ASSERT_TRUE(shellMove(at("MYCD\\AXPE\\A.BIN"), at("direrNT6Xcd1\\AXPE\\A.BIN")));
+    ASSERT_TRUE(removeFile(at("NT6XCORE\\AXPE\\C.BIN")));
+    ASSERT_TRUE(writeFile(at("03PECORE\\WXPE\\PECMD.INI"), "generated"));
+  }
+};
+
+TEST_P(HandedJournal, AKillInTheSiblingWindowIsUndone) {
+  changesBeforeTheSibling();
+  if (GetParam() == StopAt::HandOverCutShort) {  // the saved bytes moved, the journal not yet
+    ws.mkdir(kHandedJournalFolderName);
+    ASSERT_TRUE(platform::moveFilePlain(at("QIMPETEMP\\KELDAN.SAV"), at("QIMPEJNL\\KELDAN.SAV")));
+  } else {
+    ASSERT_TRUE(handOverJournal());
+    EXPECT_TRUE(ws.isFile("QIMPEJNL/KELDAN.JNL"));
+    EXPECT_FALSE(ws.exists("QIMPETEMP/KELDAN.JNL"));
+  }
+  if (GetParam() >= StopAt::SiblingDone) ws.remove("QIMPETEMP");
+  if (GetParam() >= StopAt::FollowUpMoved) {
+    ASSERT_TRUE(shellMove(at("direrNT6Xcd1\\AXPE"), at("MYCD")));
+  }
+
+  std::vector<KeptItem> kept;
+  EXPECT_EQ(differencesAfterUndo(&kept), Strings{});
+  EXPECT_EQ(kept, std::vector<KeptItem>{});
+  EXPECT_FALSE(ws.exists("QIMPEJNL"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HandedJournal,
+                         ::testing::Values(StopAt::HandOverCutShort, StopAt::HandedOver,
+                                           StopAt::SiblingDone, StopAt::FollowUpMoved));
+
+// A follow-up that ran to its end: the handed-over journal goes, and with it the undo; what the
+// build changed for good stays.
+TEST_F(JournalTest, AHandedOverJournalEndsWithTheFollowUp) {
+  ASSERT_TRUE(writeFile(at("03PECORE\\WXPE\\PECMD.INI"), "generated"));
+  ASSERT_TRUE(handOverJournal());
+  ws.remove("QIMPETEMP");
+  endHandedJournal(root());
+  EXPECT_FALSE(ws.exists("QIMPEJNL"));
+  EXPECT_EQ(differencesAfterUndo(), Strings{"changed 03PECORE/WXPE/PECMD.INI"});
 }
 
 }  // namespace

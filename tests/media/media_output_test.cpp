@@ -181,9 +181,36 @@ TEST_F(MediaOutput, UdHandOffPutsParkedEntriesHomeBeforeTheSiblingRemovesTheScra
   EXPECT_TRUE(front.texts(Recorded::Kind::Message).empty());
 }
 
+// The UD sibling program removes the scratch folder before it ends: the NT6X folder it must not
+// see waits in a work tree instead, and comes back whole, also when no NT6X image was made (no N6X)
+// and the whole folder sat out the sibling's run.
+TEST_F(MediaOutput, TheNt6xFolderOutlivesTheSiblingRemovingTheScratchFolder) {
+  for (bool withImages : {false, true}) {
+    SCOPED_TRACE(withImages ? "NT6X image made" : "no NT6X image");
+    for (const char* rel : {"MYCD", "QIM_NT6X.ISO", "QIMPETEMP"})
+      if (ws.exists(rel)) ws.remove(rel);
+    SetUp();  // a new form: the follow-up leaves the launcher's list in AxpeDir
+    testkit::writeUdTree(ws, false);
+    if (!withImages) ws.remove("MYCD/AXPE/N6X");
+    sibling("rm -rf \"$root/QIMPETEMP\"\n");
+    testkit::checkTarget(form(), BuildTarget::UdDisk);
+    form().state().UdReady = true;
+    form().state().ModeNt6x = Nt6Packaging::AllBuiltIn;
+
+    EXPECT_EQ(run(), -1);
+    ASSERT_TRUE(waitGone("direrNT6Xcd1"));
+    ASSERT_TRUE(waitGone("direrNT6Xcd2"));
+    for (const char* f : {"BOOT.SDI", "PELOAD", "OUTPART.INI"})
+      EXPECT_EQ(ws.read(std::string("MYCD/AXPE/NT6X/") + f), f) << f;
+    EXPECT_EQ(ws.isFile("QIM_NT6X.ISO"), withImages);
+  }
+}
+
 TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
   testkit::writeUdTree(ws, false);
-  sibling();  // leaves the scratch folder
+  // Leaves the scratch folder; says where the rest of the NT6X folder is while it runs.
+  sibling("[ -e \"$root/MYCD/AXPE/NT6X\" ] || echo NT6X out of MYCD >> '" + log +
+          "'\nls \"$root/direrNT6Xcd2/AXPE/NT6X\" >> '" + log + "'\n");
   testkit::checkTarget(form(), BuildTarget::UdDisk);
   form().state().UdReady = true;
   form().state().ModeNt6x = Nt6Packaging::AllBuiltIn;
@@ -191,11 +218,9 @@ TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
   EXPECT_EQ(front.texts(Recorded::Kind::Message),
             std::vector<std::string>{scratchStillThereMessage(form().workRoot() + "QIMPETEMP", 1)});
   EXPECT_EQ(commands().back(), "OVN_UD.exe Mini_DIRER.ISO QIM_NT6X.ISO");
-  // The rest of the NT6X folder was parked while the sibling program ran.
-  std::string log = logWithLines(4);
-  std::transform(log.begin(), log.end(), log.begin(),
-                 [](unsigned char ch) { return std::tolower(ch); });
-  EXPECT_NE(log.find("./mycd/axpe/nt6x/outpart.ini"), std::string::npos) << log;
+  // The rest of the NT6X folder was out of the CD tree while the sibling program ran.
+  const std::string text = logWithLines(6);
+  EXPECT_NE(text.find("NT6X out of MYCD\nOUTPART.INI\n"), std::string::npos) << text;
   ASSERT_TRUE(waitGone("direrNT6Xcd1"));
   for (const char* f : {"N6X", "NT6X/BOOT.SDI", "NT6X/PELOAD", "NT6X/OUTPART.INI"})
     EXPECT_TRUE(ws.isFile(std::string("MYCD/AXPE/") + f)) << f;
