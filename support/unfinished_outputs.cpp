@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "support/ascii_text.h"
+#include "support/wim_image.h"
 
 namespace keldan {
 
@@ -75,6 +76,8 @@ void removeUnfinishedToolOutputs(const std::string& w) {
     for (const std::string& name : platform::folderEntries(folder))
       if (isUnfinishedToolOutput(name, out.name) && platform::fileExists(folder + name))
         platform::deleteFile(folder + name);
+    // A capture tool that writes under the image's own name leaves a header marked unfinished.
+    if (isUnfinishedWimImage(folder + out.name)) platform::deleteFile(folder + out.name);
   }
 }
 

@@ -22,7 +22,8 @@ bool isAnyUnfinishedToolOutput(const std::string& name);
 std::vector<std::string> unfinishedOutputsBelow(const std::string& folder);
 
 // Deletes the temporary outputs beside each output a build makes (03PE.WIM, NT6X.WIM,
-// Mini_DirER.ISO, NT6XOUT.ISO, QIM_NT6X.ISO) and nothing else; workRoot has a trailing backslash.
+// Mini_DirER.ISO, NT6XOUT.ISO, QIM_NT6X.ISO), and a WIM image at its own name whose header says it
+// was never finished (support/wim_image.h); nothing else. workRoot has a trailing backslash.
 void removeUnfinishedToolOutputs(const std::string& workRoot);
 
 // The refusal to master a tree that still holds an unfinished tool output (its full path).

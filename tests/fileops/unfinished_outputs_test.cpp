@@ -1,4 +1,5 @@
-// The temporary outputs of our tools: which names count, the search below a tree, the message.
+// The temporary outputs of our tools: which names count, the search below a tree, their removal,
+// the message.
 #include "support/unfinished_outputs.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,28 @@ TEST(UnfinishedOutputs, TheRefusalNamesTheFile) {
   EXPECT_EQ(unfinishedOutputMessage("Z:\\W\\MYCD\\AXPE\\03PE.WIM.part-abcdef"),
             "发现未完成的工具输出文件：\r\r      Z:\\W\\MYCD\\AXPE\\03PE.WIM.part-abcdef"
             "\r\r它是被中断的运行留下的，不能用含有它的目录制作映像！");
+}
+
+// The close removes what a stopped tool left beside its outputs, and an image a crashed capture
+// left under its own name marked unfinished; finished images and other files stay.
+TEST(UnfinishedOutputs, TheCloseRemovesThemAndUnfinishedImages) {
+  testkit::TempWorkspace ws;
+  std::string header(208, '\0');
+  header.replace(0, 12, std::string("MSWIM\0\0\0\xD0\0\0\0", 12));
+  header[48] = header[72] = 1;  // a data table and an XML description
+  std::string unfinished = header;
+  unfinished[16] = 0x40;  // being written
+  ws.write("MYCD/AXPE/03PE.WIM", unfinished + "half");
+  ws.write("MYCD/AXPE/NT6X/NT6X.WIM", header + "whole");
+  ws.write("MYCD/AXPE/NT6X/NT6X.WIM.part-a1b2c3", "half");
+  ws.write("MYCD/AXPE/OTHER.WIM", unfinished);  // not an output of ours
+  ws.write("Mini_DirER.ISO.part-12-3", "half");
+  removeUnfinishedToolOutputs(ws.winPath());
+  EXPECT_FALSE(ws.exists("MYCD/AXPE/03PE.WIM"));
+  EXPECT_TRUE(ws.isFile("MYCD/AXPE/NT6X/NT6X.WIM"));
+  EXPECT_FALSE(ws.exists("MYCD/AXPE/NT6X/NT6X.WIM.part-a1b2c3"));
+  EXPECT_TRUE(ws.isFile("MYCD/AXPE/OTHER.WIM"));
+  EXPECT_FALSE(ws.exists("Mini_DirER.ISO.part-12-3"));
 }
 
 }  // namespace
