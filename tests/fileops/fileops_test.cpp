@@ -2,15 +2,12 @@
 // attribute setter, the ".bak" backup and the in-use test of the ISO outputs.
 #include "support/fileops.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "tests/common/immutable.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace keldan {
@@ -74,29 +71,7 @@ TEST(SetAttrIfExists, SetsFilesOnlyAndLeavesFoldersAlone) {
   EXPECT_FALSE(setAttrIfExists(dir.win("missing"), 0x80));
 }
 
-// Makes a file immutable (chattr +i) so that moving it fails for real, even as root.
-class Immutable {
- public:
-  explicit Immutable(const std::string& host) : host_(host) { ok_ = set(true); }
-  ~Immutable() {
-    if (ok_) set(false);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool set(bool on) {
-    int fd = ::open(host_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-  }
-  std::string host_;
-  bool ok_ = false;
-};
+using testkit::Immutable;
 
 TEST(BackupToBak, Cases) {
   {  // neither file nor backup: true, nothing changes

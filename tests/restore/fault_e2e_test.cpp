@@ -5,20 +5,18 @@
 // restore with exit code 1, and leaves the workspace as it was found: nothing lost, no temporary
 // output, no scratch folder. Cases that need root powers (an immutable flag, a mount) are skipped
 // where the machine does not give them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
 
+#include "tests/common/immutable.h"
 #include "tests/common/shell.h"
 #include "tests/common/workspace.h"
 
@@ -43,19 +41,6 @@ std::string isoFailedText(int exitCode, bool imageLeft) {
                          "，生成的映像文件可能不完整。\r\n工作区已还原，请检查后重新运行本程序。"
                    : "制作Mini_DirER.ISO失败：oscdimg没有生成映像文件" + code +
                          "。\r\n工作区已还原，请检查后重新运行本程序。";
-}
-
-// Sets or clears the immutable flag of a file or folder: then nothing in it can be added,
-// removed or renamed, even by root.
-bool setImmutable(const std::string& host, bool on) {
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
 }
 
 // A stand-in for one of our tools that runs the real one after it filled the volume it writes
@@ -90,7 +75,7 @@ std::string crashingTool(const std::string& output, const std::string& suffix) {
 class FaultE2E : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const std::string& path : immutable) setImmutable(path, false);
+    immutable.reset();
     if (!mounted.empty()) shell("umount -l " + shellQuoted(mounted) + " 2>/dev/null");
   }
 
@@ -171,7 +156,7 @@ class FaultE2E : public ::testing::Test {
 
   testkit::TempWorkspace ws;
   std::string demo, toolsDir, mounted;
-  std::vector<std::string> immutable;
+  std::unique_ptr<testkit::Immutable> immutable;
   testkit::Snapshot before;
 };
 
@@ -179,9 +164,8 @@ class FaultE2E : public ::testing::Test {
 // The step reports the incomplete files, and the files already moved go back to 03PEMUC.
 TEST_F(FaultE2E, AMoveThatFailsHalfWay) {
   makeDemo(ws.root());
-  const std::string drivers = demo + "/03PECORE/WXPE/SYSTEM32/DRIVERS";
-  if (!setImmutable(drivers, true)) GTEST_SKIP() << "no immutable flag on this file system";
-  immutable.push_back(drivers);
+  immutable = std::make_unique<testkit::Immutable>(demo + "/03PECORE/WXPE/SYSTEM32/DRIVERS");
+  if (!immutable->ok()) GTEST_SKIP() << "no immutable flag on this file system";
 
   expectClosedAsFound(build());
   EXPECT_EQ(reported(), Strings{kMultiCoreRepairText});
