@@ -135,6 +135,8 @@ RestoreResult restoreAndClean(const std::string& w, bool uplusHidden, const Proc
                               const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
   stopJournal();
   RestoreResult result;
+  // A stopped tool's unfinished output goes first: the undo puts an earlier image in its place.
+  removeUnfinishedToolOutputs(w);
   result.keptBoth = undoJournal(w);
   restoreParked(w, uplusHidden, bootPartCopies, nt6AllBuiltIn);
   result.kept = strandedBackups(w);

@@ -96,7 +96,9 @@ void capture03pe(MainForm& form) {
   form.pumpMessages();
 
   const std::string wim = root + "MYCD\\AXPE\\03PE.WIM";
-  if (platform::fileExists(wim) && !platform::deleteFile(wim)) form.abort(kOldWimUndeletableText);
+  // The earlier image stays at hand until the new one stands (a kill or failure puts it back).
+  const SetAside oldWim = setAsideForReplacement(wim);
+  if (!oldWim.ok) form.abort(kOldWimUndeletableText);
 
   platform::createFolders(scratchDir(root));
   stageBootFiles(form, root);
@@ -112,6 +114,7 @@ void capture03pe(MainForm& form) {
   restore03peBootPart(form);
 
   if (!isWimImage(wim)) form.fail(kNoValidWimText);
+  keepReplacement(oldWim);
 }
 
 }  // namespace keldan

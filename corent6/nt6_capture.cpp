@@ -59,12 +59,13 @@ void captureNt6x(MainForm& form, const ProcessorGatherer& ensureProcessor) {
   reportEstimate(form, root, speedConstant, ensureProcessor);
 
   const std::string wim = s.AxpeDir + R"(NT6X\NT6X.WIM)";
-  if (platform::fileExists(wim)) platform::deleteFile(wim);
+  const SetAside oldWim = setAsideForReplacement(wim);  // back if no new image comes
   captureOnWorker(form, nt6CaptureCommand(root, s.AxpeDir), kNt6ElapsedPrefix,
                   SettlePause::AfterNt6x);
 
   restoreAfterNt6Capture(root);
   if (!isWimImage(wim)) form.fail(nt6NoImageText());
+  keepReplacement(oldWim);
 }
 
 }  // namespace keldan

@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 #include "support/journal.h"
 #include "support/journal_undo.h"
+#include "support/unfinished_outputs.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -41,6 +42,7 @@ void resetScratchFolder(MainForm& form, unsigned limitMs) {
     // after its sibling program removed the scratch folder leaves only its journal beside it): its
     // journal is undone and its parked entries go home before the folder goes. The U+ flag of
     // that run is unknown; clear it, so that no boot-partition file is deleted.
+    removeUnfinishedToolOutputs(root);  // before the undo puts earlier images back in their place
     const std::vector<KeptItem> keptBoth = undoJournal(root);
     restoreParked(root, false);
     if (!strandedBackups(root).empty() || !keptBoth.empty()) {

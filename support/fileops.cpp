@@ -45,6 +45,27 @@ bool removeFile(const std::string& path) {
   return platform::deleteFile(path);
 }
 
+SetAside setAsideForReplacement(const std::string& path) {
+  SetAside aside;
+  if (!platform::fileExists(path)) {
+    aside.ok = true;
+  } else if (platform::getAttributes(path) & platform::kAttrReadOnly) {
+    aside.ok = false;
+  } else if (Journal* journal = runningJournal(); journal && journal->covers(path)) {
+    aside.entry = journaledSetAside(*journal, path, aside.saved);
+    aside.ok = aside.entry != 0;
+  } else {
+    aside.ok = platform::deleteFile(path);
+  }
+  return aside;
+}
+
+void keepReplacement(const SetAside& aside) {
+  Journal* journal = runningJournal();
+  if (aside.entry == 0 || journal == nullptr || !journal->settle(aside.entry)) return;
+  platform::deleteFile(aside.saved);  // one left by a kill goes with the scratch folder
+}
+
 bool shellMoveRebased(const std::string& source, const std::string& newPrefix, size_t cutLength) {
   size_t cut = cutLength < source.size() ? cutLength : source.size();
   return shellMove(source, newPrefix + source.substr(cut));

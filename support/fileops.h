@@ -41,6 +41,18 @@ bool makeFolders(const std::string& path);
 // Deletes a file (not a read-only one, as on Windows).
 bool removeFile(const std::string& path);
 
+// A file set aside before the step makes its replacement (an earlier image before a capture).
+// While a journal runs it is kept with the journal's saved bytes, so that a kill or a failure
+// before the replacement stands puts it back; keepReplacement then lets it go for good. Without a
+// journal it is deleted. A read-only file is not set aside (ok false), as it could not be deleted.
+struct SetAside {
+  bool ok = false;     // the path is free now (there may have been nothing there)
+  std::string saved;   // where the file is kept; "" when it was deleted or there was none
+  uint64_t entry = 0;  // its journal entry
+};
+SetAside setAsideForReplacement(const std::string& path);
+void keepReplacement(const SetAside& aside);
+
 // Sets the attributes of an existing file; false for a missing path or a folder.
 bool setAttrIfExists(const std::string& path, uint32_t attributes);
 

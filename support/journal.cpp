@@ -49,12 +49,16 @@ bool Journal::covers(const std::string& path) const {
          !isSameOrBelow(path, handedDir_);
 }
 
-bool Journal::record(JournalOp op, const std::string& from, const std::string& to) {
+uint64_t Journal::record(JournalOp op, const std::string& from, const std::string& to) {
   std::lock_guard<std::mutex> lock(mutex_);
   JournalEntry entry{next_, op, foldJournalPath(from), to.empty() ? "" : foldJournalPath(to)};
-  if (!platform::appendFileDurable(file_, journalLine(entry))) return false;
-  ++next_;
-  return true;
+  if (!platform::appendFileDurable(file_, journalLine(entry))) return 0;
+  return next_++;
+}
+
+bool Journal::settle(uint64_t number) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return platform::appendFileDurable(file_, journalUndoneLine(number));
 }
 
 std::string Journal::savedName() {

@@ -41,9 +41,11 @@ class Journal {
   // True for a path of the workspace that is not in the scratch folder: a change there is
   // journaled.
   bool covers(const std::string& path) const;
-  // Appends an entry (numbered here) and flushes it to the disk; false when it could not be
-  // written, and then the change must not be made.
-  bool record(JournalOp op, const std::string& from, const std::string& to = "");
+  // Appends an entry (numbered here) and flushes it to the disk; its number, or 0 when it could
+  // not be written, and then the change must not be made.
+  uint64_t record(JournalOp op, const std::string& from, const std::string& to = "");
+  // Marks entry `number` as needing no undo any more: what it set aside is replaced for good.
+  bool settle(uint64_t number);
   // A fresh full name in the folder of saved bytes (made here); "" when it cannot be made.
   std::string savedName();
   // Moves the saved bytes, then the journal file, beside the scratch folder (handedJournalDir);

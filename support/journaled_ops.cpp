@@ -115,9 +115,16 @@ bool journaledMakeFolders(Journal& j, const std::string& path) {
 bool journaledDelete(Journal& j, const std::string& pathIn) {
   const std::string path = entryPath(pathIn);
   if (!j.covers(path) || !platform::fileExists(path)) return platform::deleteFile(path);
-  const std::string saved = j.savedName();
-  if (saved.empty() || !j.record(JournalOp::Delete, path, saved)) return false;
-  return platform::moveFilePlain(path, saved);
+  std::string saved;
+  return journaledSetAside(j, path, saved) != 0;
+}
+
+uint64_t journaledSetAside(Journal& j, const std::string& pathIn, std::string& saved) {
+  const std::string path = entryPath(pathIn);
+  saved = j.savedName();
+  if (saved.empty()) return 0;
+  const uint64_t entry = j.record(JournalOp::Delete, path, saved);
+  return entry != 0 && platform::moveFilePlain(path, saved) ? entry : 0;
 }
 
 }  // namespace keldan

@@ -5,6 +5,7 @@
 // and a file arriving on a file sets that file aside first. Without a journal, or for paths the
 // journal does not cover (the scratch folder), these are the plain platform calls.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace keldan {
@@ -18,5 +19,7 @@ bool journaledWrite(Journal& journal, const std::string& path, const std::string
                     bool executable);
 bool journaledMakeFolders(Journal& journal, const std::string& path);
 bool journaledDelete(Journal& journal, const std::string& path);
+// journaledDelete that tells where the file is kept and the number of its entry (0: not kept).
+uint64_t journaledSetAside(Journal& journal, const std::string& path, std::string& saved);
 
 }  // namespace keldan

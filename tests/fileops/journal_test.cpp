@@ -142,6 +142,34 @@ TEST_F(JournalTest, NoJournalNoChange) {
   EXPECT_EQ(differencesAfterUndo(), Strings{});
 }
 
+// An earlier image set aside for a capture comes back when no new image came; once the new one
+// stands it goes for good, and the undo leaves the new one. A read-only one is not set aside.
+TEST_F(JournalTest, AFileSetAsideForItsReplacement) {
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "not replaced");
+    ws.write("MYCD/AXPE/03PE.WIM", "old image");
+    before = snapshotTree(ws.root());
+    startJournal(root());
+    const SetAside aside = setAsideForReplacement(at("MYCD\\AXPE\\03PE.WIM"));
+    ASSERT_TRUE(aside.ok);
+    EXPECT_FALSE(ws.exists("MYCD/AXPE/03PE.WIM"));
+    if (replaced) {
+      ws.write("MYCD/AXPE/03PE.WIM", "new image");  // the capture tool's output, not journaled
+      keepReplacement(aside);
+      EXPECT_FALSE(platform::pathExists(aside.saved));
+    }
+    std::vector<KeptItem> kept;
+    EXPECT_EQ(differencesAfterUndo(&kept),
+              replaced ? Strings{"changed MYCD/AXPE/03PE.WIM"} : Strings{});
+    EXPECT_EQ(kept, std::vector<KeptItem>{});
+  }
+  ASSERT_TRUE(platform::setAttributes(at("MYCD\\AXPE\\03PE.WIM"), platform::kAttrReadOnly));
+  startJournal(root());
+  EXPECT_FALSE(setAsideForReplacement(at("MYCD\\AXPE\\03PE.WIM")).ok);
+  EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), "new image");
+  platform::setAttributes(at("MYCD\\AXPE\\03PE.WIM"), platform::kAttrNormal);
+}
+
 // The UD sibling program removes the scratch folder while the build's work trees are out of place.
 // The journal is handed over beside the scratch folder first and takes the follow-up's moves; a
 // kill at each moment of that window (the hand-over itself cut short included) leaves a journal
@@ -180,9 +208,15 @@ TEST_P(HandedJournal, AKillInTheSiblingWindowIsUndone) {
   EXPECT_FALSE(ws.exists("QIMPEJNL"));
 }
 
+std::string momentName(const ::testing::TestParamInfo<StopAt>& info) {
+  const char* const names[] = {"HandOverCutShort", "HandedOver", "SiblingDone", "FollowUpMoved"};
+  return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Moments, HandedJournal,
                          ::testing::Values(StopAt::HandOverCutShort, StopAt::HandedOver,
-                                           StopAt::SiblingDone, StopAt::FollowUpMoved));
+                                           StopAt::SiblingDone, StopAt::FollowUpMoved),
+                         momentName);
 
 // A follow-up that ran to its end: the handed-over journal goes, and with it the undo; what the
 // build changed for good stays.

@@ -204,7 +204,8 @@ TEST_F(FaultE2E, ADiskThatFillsDuringTheMastering) {
 
 // A capture or mastering tool that crashes part way through its output, under a temporary name
 // as our tools write, or under the output's own name as a vendor tool does: the half output never
-// passes for an image, the build says so and closes through the restore.
+// passes for an image, the build says so and closes through the restore. The images of an earlier
+// build are back where no new one stands.
 TEST_F(FaultE2E, AToolThatCrashesMidOutput) {
   const std::string wimArg = "\"$3\"", isoArg = "\"$last\"";
   struct Case {
@@ -228,18 +229,25 @@ TEST_F(FaultE2E, AToolThatCrashesMidOutput) {
        {"CDIMAGE", "CDIMAGEX64"},
        crashingTool(isoArg, ".part-abcdef"),
        {isoFailedText(128 + SIGSEGV, false)},
-       {"added MYCD/AXPE/03PE.WIM", "added MYCD/AXPE/NT6X/NT6X.WIM"}},
+       {"changed MYCD/AXPE/03PE.WIM", "changed MYCD/AXPE/NT6X/NT6X.WIM"}},
       {"mastering, own name",
        {"CDIMAGE", "CDIMAGEX64"},
        crashingTool(isoArg, ""),
        {isoFailedText(128 + SIGSEGV, true)},
-       {"added MYCD/AXPE/03PE.WIM", "added MYCD/AXPE/NT6X/NT6X.WIM", "added Mini_DirER.ISO"}},
+       {"changed MYCD/AXPE/03PE.WIM", "changed MYCD/AXPE/NT6X/NT6X.WIM", "added Mini_DirER.ISO"}},
   };
+  // An earlier build's image: a WIM header that names its tables, and some bytes.
+  const std::string wimOfAnEarlierBuild = ws.write(
+      "earlier.wim", std::string("MSWIM\0\0\0\xD0\0\0\0", 12) + std::string(36, '\0') + "\x01" +
+                         std::string(23, '\0') + "\x01" + std::string(135, '\0') + "old image");
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = ws.mkdir("case" + std::to_string(n++));
     makeDemo(folder);
+    for (const char* image : {"MYCD/AXPE/03PE.WIM", "MYCD/AXPE/NT6X/NT6X.WIM"})
+      fs::copy_file(wimOfAnEarlierBuild, demo + "/" + image);
+    before = testkit::snapshotTree(demo);
     useTools(c.rows, c.script);
     expectClosedAsFound(build(), c.keep);
     EXPECT_EQ(reported(), c.reported);
