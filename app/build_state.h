@@ -1,23 +1,34 @@
-// What one run shares between its steps: the choices of the run, its flags, the worker, the
-// processor figures, the core sizes and the estimate. The main window owns it; a step reads and
-// writes only the fields its header names.
+// What one run shares between its steps, grouped by what it is: the choices of the run, its flags,
+// the worker, the processor figures, the core sizes and the estimate. The main window owns it;
+// Button1Click hands each step only the groups its signature names (app/step_context.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/build_target.h"
 #include "support/nt6_packaging.h"
 
 namespace keldan {
 
+// The choices of the run, read by the steps as a value: the checked item, the U+ answers (ISO
+// targets) and the NT6 packaging.
+struct RunChoices {
+  BuildTarget target = BuildTarget::None;  // the item checked at the click
+  bool UPlusHidden = false;                // ISO target with U+ support, hidden (high-end) variant
+  bool UPlusPlain = false;                 // ISO target with U+ support, not hidden
+  Nt6Packaging ModeNt6x = Nt6Packaging::Undecided;
+};
+
 // The processor that runs the build, gathered by the machine report (or, without a 2003 PE, by the
 // NT6 estimate).
 struct ProcessorFigures {
-  bool known = false;       // mhz, featureText and the factor have been gathered
+  bool known = false;       // mhz, featureText and factor have been gathered
   int mhz = 0;              // measured clock; 0 when the host has no time-stamp counter
   unsigned count = 0;       // logical processors, read once per run; 0 until then
   std::string featureText;  // instruction set features, trimmed
+  double factor = 0.0;      // speed factor; the NT6 estimate adjusts it for the cores
 };
 
 // The core checks: tree sizes and the free space of the workspace volume, in bytes (64-bit).
@@ -27,11 +38,15 @@ struct CoreSizes {
   uint64_t freeBytes = 0;
 };
 
+// The worker: the command it runs (a capture or the hand-off) and its done flag, set by the
+// worker thread and read by the wait loops. The command must not change while the worker runs.
+struct Worker {
+  std::atomic<bool> done{false};
+  std::string command;
+};
+
 struct BuildState {
-  // Choices of the run: the U+ answers (ISO targets) and the NT6 packaging.
-  bool UPlusHidden = false;  // ISO target with U+ support, hidden (high-end) variant
-  bool UPlusPlain = false;   // ISO target with U+ support, not hidden
-  Nt6Packaging ModeNt6x = Nt6Packaging::Undecided;
+  RunChoices choices;
 
   // Flags and facts of the run.
   std::string AxpeDir;   // WorkRoot + "MYCD\AXPE\" from start-up
@@ -40,17 +55,10 @@ struct BuildState {
   // U+). Only these are removed again: a driver file the 2003 PE had before is its own.
   std::vector<std::string> BootPartCopies;
 
-  // The worker: the command it runs (a capture or the hand-off) and its done flag, set by the
-  // worker thread and read by the wait loops.
-  std::atomic<bool> WorkerDone{false};
-  std::string WorkerCommand;
-
+  Worker worker;
   ProcessorFigures processor;
   CoreSizes sizes;
-
-  // The estimate: the processor's speed factor (adjusted for the cores by the NT6 estimate) and
-  // the seconds a capture is expected to take, which pace the bar.
-  double ProcessorFactor = 0.0;
+  // The seconds a capture is expected to take, which pace the bar.
   int CaptureSeconds = 0;
 };
 

@@ -1,18 +1,16 @@
 // captureOnWorker: one capture on the worker thread, waited for on the window's thread.
 #include "app/capture_worker.h"
 
-#include "app/main_form.h"
-
 namespace keldan {
 
-void captureOnWorker(MainForm& form, const std::string& command, const std::string& progressPrefix,
-                     SettlePause settle) {
-  BuildState& state = form.state();
-  form.showProgressBar(true);
-  state.WorkerCommand = command;
-  state.WorkerDone.store(false, std::memory_order_release);
-  startWorkerCommand(form.runner(), state.WorkerCommand, state.WorkerDone);
-  captureWait(state.WorkerDone, state.CaptureSeconds, progressPrefix, settle, form.waitSink());
+void captureOnWorker(const StepContext& ctx, const std::string& command, int captureSeconds,
+                     const std::string& progressPrefix, SettlePause settle) {
+  Worker& worker = ctx.worker;
+  ctx.ui.showProgressBar(true);
+  worker.command = command;
+  worker.done.store(false, std::memory_order_release);
+  startWorkerCommand(ctx.runner, worker.command, worker.done);
+  captureWait(worker.done, captureSeconds, progressPrefix, settle, ctx.report.waitSink());
 }
 
 }  // namespace keldan

@@ -6,16 +6,15 @@
 #pragma once
 #include <string>
 
+#include "app/step_context.h"
 #include "support/wait_loops.h"
 
 namespace keldan {
 
-class MainForm;
-
-// Shows the bar, starts `command` on the worker (kept in the state as WorkerCommand) and waits
-// until it is done: CaptureSeconds of the state paces the bar, and the last report line becomes
+// Shows the bar, starts `command` on the context's worker (kept there as its command) and waits
+// until it is done: captureSeconds paces the bar, and the last report line becomes
 // progressPrefix + the elapsed seconds. Returns after the core's settle pause.
-void captureOnWorker(MainForm& form, const std::string& command, const std::string& progressPrefix,
-                     SettlePause settle);
+void captureOnWorker(const StepContext& ctx, const std::string& command, int captureSeconds,
+                     const std::string& progressPrefix, SettlePause settle);
 
 }  // namespace keldan

@@ -62,11 +62,21 @@ StartupFacts gatherStartupFacts(const std::string& axpe) {
 }  // namespace
 
 MainForm::MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath)
-    : frontEnd_(frontEnd), tools_(std::move(tools)), programPath_(std::move(programPath)) {
+    : frontEnd_(frontEnd),
+      tools_(std::move(tools)),
+      programPath_(std::move(programPath)),
+      report_(window_, [this] { pumpMessages(); }) {
   runner_.setObserver([this](const ProcessRecord& record) { frontEnd_.processStarted(record); });
 }
 
 std::string MainForm::workRoot() const { return platform::shortPathName(folderOf(programPath_)); }
+
+StepContext MainForm::stepContext() {
+  return StepContext{
+      *this,  report_, workRoot(),    state_.AxpeDir, longProgramFolder(),
+      tools_, runner_, state_.worker,
+  };
+}
 
 std::string MainForm::longProgramFolder() const {
   std::string folder = platform::longPathName(folderOf(programPath_));
@@ -175,8 +185,7 @@ void MainForm::close() {
     if (!waitForWorkers(kWorkerLimitMs)) note("a worker still runs; the restore goes ahead");
   }
   const RestoreResult result =
-      restoreAndClean(workRoot(), state_.UPlusHidden, runner_, state_.BootPartCopies,
-                      state_.ModeNt6x == Nt6Packaging::AllBuiltIn);
+      restoreAndClean(workRoot(), runner_, putBackPlanOf(state_.choices, state_.BootPartCopies));
   if (result.anythingKept()) reportKept(result);
   frontEnd_.closed();
   throw EndOfRun{closeExitCode_};
@@ -200,19 +209,7 @@ void MainForm::fail(const std::string& text) {
   MainForm::close();
 }
 
-void MainForm::unpackOrFail(const std::string& name, const std::string& target) {
-  if (!tools_.unpackResource(name, target)) fail(unpackFailureText(name, target));
-}
-
-WaitSink MainForm::waitSink() {
-  WaitSink sink;
-  sink.position = [this] { return window_.progress(); };
-  sink.setPosition = [this](int position) { window_.setProgress(position); };
-  sink.replaceLastLine = [this](const std::string& line) { window_.memoReplaceLast(line); };
-  sink.pumpMessages = [this] { pumpMessages(); };
-  sink.sleep = [](unsigned ms) { platform::sleepMilliseconds(ms); };
-  return sink;
-}
+void MainForm::minimise() { frontEnd_.minimise(); }
 
 void MainForm::endRun() {
   stopJournal();  // what the build leaves now is its result (or the sibling program's)

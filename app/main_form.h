@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "app/build_state.h"
-#include "app/restore.h"
 #include "app/front_end.h"
+#include "app/report_view.h"
+#include "app/restore.h"
+#include "app/step_context.h"
 #include "app/window_model.h"
 #include "support/process_runner.h"
 #include "support/step_ui.h"
 #include "support/toolstore.h"
-#include "support/wait_loops.h"
 
 namespace keldan {
 
@@ -39,6 +40,11 @@ class MainForm : public StepUi {
   const ToolStore& tools() const { return tools_; }
   const ProcessRunner& runner() const { return runner_; }
   BuildState& state() { return state_; }
+  ReportView& report() { return report_; }
+
+  // The context of one build step on this window: its dialogs, report, workspace paths (computed
+  // afresh), tools, runner and worker. The build state stays here; the step gets its parts.
+  StepContext stepContext();
 
   // WorkRoot: the short form of the program's folder with a trailing backslash; "" when the
   // short form cannot be had. Computed afresh on each call.
@@ -55,18 +61,10 @@ class MainForm : public StepUi {
   void message(const std::string& text) override;
   bool ask(const std::string& caption, const std::string& text, unsigned style) override;
   void note(const std::string& text) override;
+  void minimise() override;
+  void endRun() override;              // leaves the message loop at the end of a build (no restore)
   [[noreturn]] void close() override;  // FormClose: restoreAndClean, then EndOfRun
   [[noreturn]] void fail(const std::string& text) override;
-
-  // Unpacks a catalogue row or fails (message and close): the build steps' way to place a tool.
-  void unpackOrFail(const std::string& name, const std::string& target);
-
-  // The callbacks through which the wait loops drive this window: the bar, the last report
-  // line of Memo1, message handling and sleeping.
-  WaitSink waitSink();
-
-  // Leaves the message loop at the end of a build (no restore).
-  void endRun();
 
   // A stop request from outside (a signal, a console close, the end of the session) ends the run
   // through the close: the restore runs here, on the main thread, after any running worker has
@@ -89,6 +87,7 @@ class MainForm : public StepUi {
   ProcessRunner runner_;
   std::string programPath_;
   WindowModel window_;
+  ReportView report_;
   BuildState state_;
   int closeExitCode_ = 1;
   bool closing_ = false;

@@ -111,17 +111,21 @@ void putBackBootPartDriver(const std::string& w, bool uplusHidden,
     removeBootPartCopies(bootPartCopies);
 }
 
-void restoreParked(const std::string& w, bool uplusHidden,
-                   const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
+PutBackPlan putBackPlanOf(const RunChoices& choices,
+                          const std::vector<std::string>& bootPartCopies) {
+  return {choices.UPlusHidden, bootPartCopies, choices.ModeNt6x == Nt6Packaging::AllBuiltIn};
+}
+
+void restoreParked(const std::string& w, const PutBackPlan& plan) {
   undoMultiCore(w);
   removeUnfinishedToolOutputs(w);
   restoreParkedTrees(w);
-  if (nt6AllBuiltIn) undoNt6AllBuiltIn(w);
+  if (plan.nt6AllBuiltIn) undoNt6AllBuiltIn(w);
   restoreParkedScripts(w);
   shellMove(w + kCdRootBootmgr.asidePath, w + "MYCD\\AXPE");
-  if (uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS"))
+  if (plan.uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS"))
     setAttrIfExists(w + kCdRootBootmgr.asidePath, platform::kAttrNormal);
-  putBackBootPartDriver(w, uplusHidden, bootPartCopies, folderExists(w + "NT6XCORE"));
+  putBackBootPartDriver(w, plan.uplusHidden, plan.bootPartCopies, folderExists(w + "NT6XCORE"));
 }
 
 std::vector<std::string> strandedBackups(const std::string& w) {
@@ -131,14 +135,14 @@ std::vector<std::string> strandedBackups(const std::string& w) {
   return kept;
 }
 
-RestoreResult restoreAndClean(const std::string& w, bool uplusHidden, const ProcessRunner& runner,
-                              const std::vector<std::string>& bootPartCopies, bool nt6AllBuiltIn) {
+RestoreResult restoreAndClean(const std::string& w, const ProcessRunner& runner,
+                              const PutBackPlan& plan) {
   stopJournal();
   RestoreResult result;
   // A stopped tool's unfinished output goes first: the undo puts an earlier image in its place.
   removeUnfinishedToolOutputs(w);
   result.keptBoth = undoJournal(w);
-  restoreParked(w, uplusHidden, bootPartCopies, nt6AllBuiltIn);
+  restoreParked(w, plan);
   result.kept = strandedBackups(w);
   if (!result.kept.empty()) return result;
   for (const KeptItem& item : result.keptBoth)

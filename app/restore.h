@@ -3,12 +3,29 @@
 #include <string>
 #include <vector>
 
+#include "app/build_state.h"
 #include "support/journal_undo.h"
 #include "support/parked_items.h"
 
 namespace keldan {
 
 class ProcessRunner;
+
+// What the run changed that the restore must know to put the workspace back; the default is a run
+// that changed none of it (the scratch-folder reset of a later run knows nothing of an earlier
+// one).
+struct PutBackPlan {
+  bool uplusHidden = false;  // hidden U+: the BOOTMGR aside and the boot-partition driver copies
+  // The driver copies the hidden-U+ preparation made (full paths); only those are removed.
+  std::vector<std::string> bootPartCopies;
+  // The all-built-in NT6 packaging: what it moved into NT6XCORE\AXPE goes back into MYCD\AXPE
+  // (and an emptied NT6XCORE\AXPE goes).
+  bool nt6AllBuiltIn = false;
+};
+
+// The plan of a run from its choices and the driver copies its hidden-U+ preparation made.
+PutBackPlan putBackPlanOf(const RunChoices& choices,
+                          const std::vector<std::string>& bootPartCopies);
 
 // The restore without the removal of the scratch folder: the stages of the table of parked items
 // (support/parked_items.h) in their order: the multi-core undo, the unfinished outputs of our
@@ -17,11 +34,7 @@ class ProcessRunner;
 // MYCD\AXPE, then the boot-partition driver (the hidden-U+ copies removed, or the parked driver
 // put back). Every stage tolerates missing files. Also used
 // by the scratch-folder reset at the start of a build, before the old folder is removed.
-// bootPartCopies: the driver copies the hidden-U+ preparation made; only those are removed.
-// nt6AllBuiltIn: the run chose the all-built-in NT6 packaging; what that moved into
-// NT6XCORE\AXPE goes back into MYCD\AXPE (and an emptied NT6XCORE\AXPE goes).
-void restoreParked(const std::string& workRoot, bool uplusHidden,
-                   const std::vector<std::string>& bootPartCopies = {}, bool nt6AllBuiltIn = false);
+void restoreParked(const std::string& workRoot, const PutBackPlan& plan = {});
 
 // A file parked with PutBack::ReplaceLive replaces its live (generated) form; nothing happens when
 // it is not parked.
@@ -53,10 +66,8 @@ struct RestoreResult {
 // which then finds nothing left to do; then the removal of the scratch folder unless something
 // there is still the only copy of a workspace file (then the folder stays and the result says
 // which).
-RestoreResult restoreAndClean(const std::string& workRoot, bool uplusHidden,
-                              const ProcessRunner& runner,
-                              const std::vector<std::string>& bootPartCopies = {},
-                              bool nt6AllBuiltIn = false);
+RestoreResult restoreAndClean(const std::string& workRoot, const ProcessRunner& runner,
+                              const PutBackPlan& plan = {});
 
 // The message that lists what could not be put back; "" when nothing was kept.
 std::string keptItemsMessage(const std::string& workRoot, const RestoreResult& result);

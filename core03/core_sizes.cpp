@@ -1,7 +1,6 @@
 // checkCoreSizes and its pure pieces: thresholds, the space formula, the low-space message.
 #include "core03/core_sizes.h"
 
-#include "app/main_form.h"
 #include "platform/files.h"
 #include "platform/volume.h"
 
@@ -57,7 +56,5 @@ CoreSizes checkCoreSizes(StepUi& ui, const std::string& root) {
     ui.abort(lowSpaceMessage(root));
   return sizes;
 }
-
-void checkCoreSizes(MainForm& form) { form.state().sizes = checkCoreSizes(form, form.workRoot()); }
 
 }  // namespace keldan

@@ -14,8 +14,6 @@
 
 namespace keldan {
 
-class MainForm;
-
 extern const char* const kOverTrimCaption;         // caption of both over-trim questions
 extern const char* const kNt6OverTrimQuestion;     // NT6XCORE is below its minimum size
 extern const char* const kCore03OverTrimQuestion;  // 03PECORE is below its minimum size
@@ -36,10 +34,7 @@ std::string lowSpaceMessage(const std::string& workRoot);
 // Measures the cores, MYCD and the free space of the workspace volume at root (WorkRoot) and asks
 // about an over-trimmed core; the sizes it found (sizeNt6x 0 without NT6XCORE). "No" at an
 // over-trim question closes the window; so does too little free space, after the message.
+// The pipeline step; runs when 03PECORE exists, and the build state keeps what it returns.
 CoreSizes checkCoreSizes(StepUi& ui, const std::string& root);
-
-// The pipeline step; runs when 03PECORE exists: checkCoreSizes on WorkRoot, kept in the state's
-// sizes.
-void checkCoreSizes(MainForm& form);
 
 }  // namespace keldan

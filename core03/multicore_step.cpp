@@ -2,7 +2,6 @@
 // save, then check that the core has a TXTSETUP.SIF.
 #include "core03/multicore_step.h"
 
-#include "app/main_form.h"
 #include "core03/txtsetup_patch.h"
 #include "platform/files.h"
 #include "support/fileops.h"
@@ -19,10 +18,10 @@ const char* const kMultiCoreRepairText =
 
 namespace {
 
-bool wantsMultiCore(MainForm& form, const std::string& root) {
+bool wantsMultiCore(StepUi& ui, const std::string& root) {
   bool usb3 = platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\RUSB3HUB.SYS") ||
               platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\USBFILT.SYS");
-  return presetAnswer(form, root, kMultiCorePresetKey, kMultiCoreCaption,
+  return presetAnswer(ui, root, kMultiCorePresetKey, kMultiCoreCaption,
                       multiCoreQuestionText(!usb3), kStyleDefaultYes);
 }
 
@@ -73,17 +72,17 @@ std::string multiCoreQuestionText(bool withMemoryNote) {
   return text;
 }
 
-void addMultiCoreSupport(MainForm& form) {
-  const std::string root = form.workRoot();
+void addMultiCoreSupport(const StepContext& ctx) {
+  const std::string& root = ctx.root;
   if (!platform::folderExists(root + "03PECORE") || !platform::folderExists(root + "03PEMUC"))
     return;
-  if (!wantsMultiCore(form, root)) return;
+  if (!wantsMultiCore(ctx.ui, root)) return;
 
-  if (!parkBackups(root)) form.close();
+  if (!parkBackups(root)) ctx.ui.close();
 
   bool saved = patchMoveAndSave(root);
   if (!saved || !platform::fileExists(livePath(root, ParkedItemId::TxtsetupSif)))
-    form.abort(kMultiCoreRepairText);
+    ctx.ui.abort(kMultiCoreRepairText);
 }
 
 }  // namespace keldan

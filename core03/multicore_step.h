@@ -7,9 +7,9 @@
 #pragma once
 #include <string>
 
-namespace keldan {
+#include "app/step_context.h"
 
-class MainForm;
+namespace keldan {
 
 // Preset key and question of the step.
 extern const char* const kMultiCorePresetKey;   // [PRESET] key of the step
@@ -22,6 +22,6 @@ std::string multiCoreQuestionText(bool withMemoryNote);
 // The pipeline step. Does nothing when 03PECORE or 03PEMUC is missing. Closes the main window
 // when a backup cannot be parked (no message), or after the repair message when TXTSETUP.SIF
 // cannot be patched, a multi-core file cannot be moved or the patched file cannot be saved.
-void addMultiCoreSupport(MainForm& form);
+void addMultiCoreSupport(const StepContext& ctx);
 
 }  // namespace keldan

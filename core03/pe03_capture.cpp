@@ -2,7 +2,6 @@
 #include "core03/pe03_capture.h"
 
 #include "app/capture_worker.h"
-#include "app/main_form.h"
 #include "app/restore.h"
 #include "core03/pe03_choice.h"
 #include "core03/pe03_inject.h"
@@ -36,11 +35,9 @@ const char* imagexResourceName(bool is64BitWindows) {
 namespace {
 
 // The report takes the place of the item list.
-void showReport(MainForm& form) {
-  WindowModel& w = form.window();
-  w.memoAdd(kCapture03Memo);
-  w.setVisible("Memo1", true);
-  w.setItemListVisible(false);
+void showReport(ReportView& report) {
+  report.add(kCapture03Memo);
+  report.showInPlaceOfItems();
 }
 
 void deleteIfPresent(const std::string& path) {
@@ -49,12 +46,13 @@ void deleteIfPresent(const std::string& path) {
 
 // The UJ boot store for the hidden U+ variant; otherwise the BootPart driver leaves the
 // core for the capture.
-void stageBootFiles(MainForm& form, const std::string& root) {
-  if (form.state().UPlusHidden) {
+void stageBootFiles(const StepContext& ctx, bool uplusHidden) {
+  const std::string& root = ctx.root;
+  if (uplusHidden) {
     if (platform::fileExists(root + "MYCD\\AXPE\\BCD") &&
         platform::folderExists(root + "03PECORE\\SYSTEM32")) {
       parkEntry(root, "MYCD\\AXPE\\BCD");
-      form.unpackOrFail("BCDUJ", root + "MYCD\\AXPE\\BCD");
+      ctx.unpackOrFail("BCDUJ", root + "MYCD\\AXPE\\BCD");
     }
     return;
   }
@@ -65,55 +63,59 @@ void stageBootFiles(MainForm& form, const std::string& root) {
 }
 
 // An imagex already unpacked in this run is kept.
-void placeImagex(MainForm& form, const std::string& root) {
-  const std::string target = scratchPath(root, "imagex.exe");
+void placeImagex(const StepContext& ctx) {
+  const std::string target = scratchPath(ctx.root, "imagex.exe");
   if (platform::fileExists(target)) return;
-  form.unpackOrFail(imagexResourceName(sysinfo::is64BitWindows()), target);
+  ctx.unpackOrFail(imagexResourceName(sysinfo::is64BitWindows()), target);
 }
 
 }  // namespace
 
-void restore03peBootPart(MainForm& form) {
-  const std::string root = form.workRoot();
+void restore03peBootPart(const std::string& root, bool uplusHidden,
+                         const std::vector<std::string>& bootPartCopies) {
   // Also with an NT6 tree the files parked before the capture belong to this core; then only those
   // go back, so a workspace whose driver was never parked is left as it is.
-  putBackBootPartDriver(root, form.state().UPlusHidden, form.state().BootPartCopies,
+  putBackBootPartDriver(root, uplusHidden, bootPartCopies,
                         platform::folderExists(root + "NT6XCORE\\WINDOWS"));
 }
 
-void capture03pe(MainForm& form) {
-  const std::string root = form.workRoot();
-  if (platform::folderExists(root + "03PECORE")) showReport(form);
+void capture03pe(const StepContext& ctx, const RunChoices& choices,
+                 const std::vector<std::string>& bootPartCopies, int captureSeconds) {
+  const std::string& root = ctx.root;
+  const auto putBackBootPart = [&] {
+    restore03peBootPart(root, choices.UPlusHidden, bootPartCopies);
+  };
+  if (platform::folderExists(root + "03PECORE")) showReport(ctx.report);
 
   if (!platform::fileExists(livePath(root, ParkedItemId::Script03Pass1))) {
     restore03peScripts(root);
-    restore03peBootPart(form);
+    putBackBootPart();
     return;
   }
 
-  runCacls(form, form.tools(), form.runner(), root, "03PECORE");
-  form.setLabel(kCapture03Label);
-  form.pumpMessages();
+  runCacls(ctx.ui, ctx.tools, ctx.runner, root, "03PECORE");
+  ctx.ui.setLabel(kCapture03Label);
+  ctx.ui.pumpMessages();
 
   const std::string wim = root + "MYCD\\AXPE\\03PE.WIM";
   // The earlier image stays at hand until the new one stands (a kill or failure puts it back).
   const SetAside oldWim = setAsideForReplacement(wim);
-  if (!oldWim.ok) form.abort(kOldWimUndeletableText);
+  if (!oldWim.ok) ctx.ui.abort(kOldWimUndeletableText);
 
   platform::createFolders(scratchDir(root));
-  stageBootFiles(form, root);
-  placeImagex(form, root);
+  stageBootFiles(ctx, choices.UPlusHidden);
+  placeImagex(ctx);
 
-  Inject03Variant variant = stage03peLayout(form);
+  Inject03Variant variant = stage03peLayout(ctx);
   // On a failure everything this step changed goes back before the window closes.
-  inject03peScripts(form, variant, [&form] { restore03peBootPart(form); });
+  inject03peScripts(ctx, choices, variant, putBackBootPart);
 
-  captureOnWorker(form, imagexCommandLine03pe(root, form.state().AxpeDir), kCapture03Progress,
+  captureOnWorker(ctx, imagexCommandLine03pe(root, ctx.axpeDir), captureSeconds, kCapture03Progress,
                   SettlePause::After03pe);
-  cleanUp03peScripts(form);
-  restore03peBootPart(form);
+  cleanUp03peScripts(root, choices.target);
+  putBackBootPart();
 
-  if (!isWimImage(wim)) form.fail(kNoValidWimText);
+  if (!isWimImage(wim)) ctx.ui.fail(kNoValidWimText);
   keepReplacement(oldWim);
 }
 

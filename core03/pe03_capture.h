@@ -13,10 +13,12 @@
 // The close-time restore is not run here; every abort path closes the main window, which runs it.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "app/build_state.h"
+#include "app/step_context.h"
 
 namespace keldan {
-
-class MainForm;
 
 extern const char* const kCapture03Memo;          // the report line before the capture
 extern const char* const kCapture03Label;         // Label1 during the capture
@@ -34,11 +36,14 @@ const char* imagexResourceName(bool is64BitWindows);
 // The pipeline step (see above). Mends over the plain sequence: the BootPart files parked while
 // an NT6 tree exists go back after the capture like the others, and a capture that leaves no
 // valid WIM closes the window with kNoValidWimText (after the scripts and BootPart files are
-// back).
-void capture03pe(MainForm& form);
+// back). Reads the choices of the run, the driver copies of the hidden-U+ preparation and the
+// estimate that paces the bar.
+void capture03pe(const StepContext& ctx, const RunChoices& choices,
+                 const std::vector<std::string>& bootPartCopies, int captureSeconds);
 
-// The BootPart files after the capture (UPlusHidden clear: put back; UPlusHidden set and
+// The BootPart files after the capture (uplusHidden clear: put back; uplusHidden set and
 // NT6XCORE\WINDOWS present: the copies removed).
-void restore03peBootPart(MainForm& form);
+void restore03peBootPart(const std::string& workRoot, bool uplusHidden,
+                         const std::vector<std::string>& bootPartCopies);
 
 }  // namespace keldan

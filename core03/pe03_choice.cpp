@@ -1,7 +1,7 @@
 // stage03peLayout: the built-in or external question and the layout moves.
 #include "core03/pe03_choice.h"
 
-#include "app/main_form.h"
+#include "app/step_context.h"
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/presets.h"
@@ -36,13 +36,13 @@ void moveBuiltIn(const std::string& root) {
 
 }  // namespace
 
-Inject03Variant stage03peLayout(MainForm& form) {
-  const std::string root = form.workRoot();
+Inject03Variant stage03peLayout(const StepContext& ctx) {
+  const std::string& root = ctx.root;
   bool package = platform::fileExists(root + "03PECORE\\AXPE\\PE_NVS\\OUTPART.WIM") ||
                  platform::fileExists(root + "MYCD\\AXPE\\PE_NVS\\OUTPART.WIM");
   if (!package || platform::folderExists(root + "NT6XCORE")) return Inject03Variant::Basic;
 
-  if (presetAnswer(form, root, kBuiltInPresetKey, kBuiltInCaption, builtInQuestionText(),
+  if (presetAnswer(ctx.ui, root, kBuiltInPresetKey, kBuiltInCaption, builtInQuestionText(),
                    kStyleDefaultYes))
     moveBuiltIn(root);
   else

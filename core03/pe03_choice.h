@@ -10,7 +10,7 @@
 
 namespace keldan {
 
-class MainForm;
+struct StepContext;
 
 extern const char* const kBuiltInPresetKey;  // [PRESET] key of the packaging choice
 extern const char* const kBuiltInCaption;    // caption of the packaging question
@@ -19,6 +19,6 @@ std::string builtInQuestionText();
 // Decides and moves; the script variant that follows: Loader when a program package exists
 // (03PECORE\AXPE\PE_NVS\OUTPART.WIM or MYCD\AXPE\PE_NVS\OUTPART.WIM) and there is no NT6XCORE
 // folder (then the question or preset decides the layout), Basic otherwise (nothing moves).
-Inject03Variant stage03peLayout(MainForm& form);
+Inject03Variant stage03peLayout(const StepContext& ctx);
 
 }  // namespace keldan

@@ -1,7 +1,6 @@
 // The file side of the 2003 PE script step: load, check, park, write; UD loader files; restore.
 #include "core03/pe03_inject.h"
 
-#include "app/main_form.h"
 #include "app/restore.h"
 #include "core03/pe03_script.h"
 #include "platform/files.h"
@@ -24,11 +23,9 @@ using Outcome = Inject03Outcome;
 
 Outcome failed(std::string text) { return {Outcome::Kind::Failed, std::move(text)}; }
 
-bool wimtoolWanted(MainForm& form) {
-  const BuildState& s = form.state();
-  const BuildTarget target = form.window().checkedTarget();
-  return s.UPlusHidden || s.UPlusPlain || target == BuildTarget::UdDisk ||
-         target == BuildTarget::DiskInstall;
+bool wimtoolWanted(const RunChoices& choices) {
+  return choices.UPlusHidden || choices.UPlusPlain || choices.target == BuildTarget::UdDisk ||
+         choices.target == BuildTarget::DiskInstall;
 }
 
 // One pass: load, rewrite, park the workspace script, write the new one.
@@ -57,11 +54,11 @@ Outcome runPass(const std::string& root, ParkedItemId script, Inject03Variant va
 }
 
 // The UD tool and its loader INI into each system folder of the core that exists.
-Outcome placeUdLoaderFiles(MainForm& form, const std::string& root) {
+Outcome placeUdLoaderFiles(const ToolStore& tools, const std::string& root) {
   for (const char* folder : {"03PECORE\\SYSTEM32\\", "03PECORE\\WXPE\\SYSTEM32\\"}) {
     if (!platform::folderExists(root + folder)) continue;
     const std::string tool = root + folder + "TQ8UDTOOL.EXE";
-    if (!form.tools().unpackResource("TQ8UDTOOL", tool))
+    if (!tools.unpackResource("TQ8UDTOOL", tool))
       return failed(unpackFailureText("TQ8UDTOOL", tool) + "，不能继续安装！");
   }
   for (const char* folder : {"03PECORE\\SYSTEM32\\", "03PECORE\\WXPE\\SYSTEM32\\"}) {
@@ -75,12 +72,13 @@ Outcome placeUdLoaderFiles(MainForm& form, const std::string& root) {
 
 }  // namespace
 
-Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant) {
-  const std::string root = form.workRoot();
-  const bool wimtool = wimtoolWanted(form);
+Inject03Outcome runInject03peScripts(const StepContext& ctx, const RunChoices& choices,
+                                     Inject03Variant variant) {
+  const std::string& root = ctx.root;
+  const bool wimtool = wimtoolWanted(choices);
 
-  if (variant == Inject03Variant::Basic && form.window().checkedTarget() == BuildTarget::UdDisk) {
-    Outcome placed = placeUdLoaderFiles(form, root);
+  if (variant == Inject03Variant::Basic && choices.target == BuildTarget::UdDisk) {
+    Outcome placed = placeUdLoaderFiles(ctx.tools, root);
     if (placed.kind != Outcome::Kind::Done) return placed;
   }
 
@@ -90,25 +88,24 @@ Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant) {
   if (!platform::fileExists(livePath(root, ParkedItemId::Script03Pass2))) {
     // The basic variant says so and goes on; the loader variant goes on silently.
     if (variant == Inject03Variant::Basic)
-      form.message(scriptMissingMessage(livePath(root, ParkedItemId::Script03Pass2)));
+      ctx.ui.message(scriptMissingMessage(livePath(root, ParkedItemId::Script03Pass2)));
     return {};
   }
   return runPass(root, ParkedItemId::Script03Pass2, variant, wimtool);
 }
 
-void inject03peScripts(MainForm& form, Inject03Variant variant,
+void inject03peScripts(const StepContext& ctx, const RunChoices& choices, Inject03Variant variant,
                        const std::function<void()>& undoMore) {
-  Outcome outcome = runInject03peScripts(form, variant);
+  Outcome outcome = runInject03peScripts(ctx, choices, variant);
   if (outcome.kind == Outcome::Kind::Done) return;
-  cleanUp03peScripts(form);
+  cleanUp03peScripts(ctx.root, choices.target);
   if (undoMore) undoMore();
-  if (outcome.kind == Outcome::Kind::LayoutBroken) form.abort(outcome.text);
-  form.fail(outcome.text);
+  if (outcome.kind == Outcome::Kind::LayoutBroken) ctx.ui.abort(outcome.text);
+  ctx.ui.fail(outcome.text);
 }
 
-void cleanUp03peScripts(MainForm& form) {
-  const std::string root = form.workRoot();
-  if (form.window().checkedTarget() == BuildTarget::UdDisk) {
+void cleanUp03peScripts(const std::string& root, BuildTarget target) {
+  if (target == BuildTarget::UdDisk) {
     for (const char* file : k03UdLoaderFiles) platform::deleteFile(root + file);
   }
   restore03peScripts(root);

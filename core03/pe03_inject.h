@@ -7,9 +7,10 @@
 #include <functional>
 #include <string>
 
-namespace keldan {
+#include "app/build_state.h"
+#include "app/step_context.h"
 
-class MainForm;
+namespace keldan {
 
 enum class Inject03Variant { Basic, Loader };
 
@@ -28,12 +29,14 @@ struct Inject03Outcome {
 // caller puts it back (restore03peScripts) before it closes. Failed covers what would lose a
 // script or leave a tool half placed: a script that cannot be read, parked or written, and a UD
 // tool or loader INI that cannot be written.
-Inject03Outcome runInject03peScripts(MainForm& form, Inject03Variant variant);
+// Reads the target and the U+ choices (the WIMTOOL line, the UD loader files).
+Inject03Outcome runInject03peScripts(const StepContext& ctx, const RunChoices& choices,
+                                     Inject03Variant variant);
 
 // The step as the capture calls it: on a broken layout or a failure the scripts already replaced
 // are put back first, then `undoMore` (what the caller changed before, if anything), then the
 // message is shown and the main window closes.
-void inject03peScripts(MainForm& form, Inject03Variant variant,
+void inject03peScripts(const StepContext& ctx, const RunChoices& choices, Inject03Variant variant,
                        const std::function<void()>& undoMore = {});
 
 // Puts the parked scripts back over the generated ones; does nothing for a script not parked.
@@ -41,6 +44,6 @@ void restore03peScripts(const std::string& workRoot);
 
 // After the capture: deletes the four UD loader files for the UD target (results
 // ignored), then restore03peScripts.
-void cleanUp03peScripts(MainForm& form);
+void cleanUp03peScripts(const std::string& workRoot, BuildTarget target);
 
 }  // namespace keldan

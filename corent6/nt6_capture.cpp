@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/capture_worker.h"
-#include "app/main_form.h"
 #include "corent6/nt6_capture_plan.h"
 #include "corent6/nt6_restore.h"
 #include "platform/files.h"
@@ -20,52 +19,51 @@ namespace keldan {
 namespace {
 
 // Places the imagex 6.2 build, replacing the 2003 PE's build; the speed constant of the estimate.
-int placeImagex(MainForm& form, const std::string& root) {
-  const std::string imagex = scratchPath(root, "imagex.exe");
+int placeImagex(const StepContext& ctx) {
+  const std::string imagex = scratchPath(ctx.root, "imagex.exe");
   if (platform::fileExists(imagex)) platform::deleteFile(imagex);
   const Nt6Imagex choice = nt6ImagexFor(sysinfo::is64BitWindows());
-  unpackOrRestore(form, choice.resource, imagex);
+  unpackOrRestore(ctx, choice.resource, imagex);
   return choice.speedConstant;
 }
 
-// The report lines and the estimate; adjusts ProcessorFactor for the cores. The tree is measured
-// here, not taken from the core-size check: the script step has added files since then.
-void reportEstimate(MainForm& form, const std::string& root, int speedConstant,
-                    const ProcessorGatherer& ensureProcessor) {
-  BuildState& s = form.state();
-  if (!s.processor.known && ensureProcessor) ensureProcessor(form);
-  const uint64_t size = platform::folderTreeSize(root + "NT6XCORE");
-  s.ProcessorFactor = sysinfo::adjustFactorForCores(s.ProcessorFactor, s.processor.count);
+// The report lines and the estimate; adjusts the factor for the cores; the estimated seconds. The
+// tree is measured here, not taken from the core-size check: the script step has added files
+// since then.
+int reportEstimate(const StepContext& ctx, int speedConstant, ProcessorFigures& p,
+                   const ProcessorGatherer& ensureProcessor) {
+  if (!p.known && ensureProcessor) ensureProcessor(p);
+  const uint64_t size = platform::folderTreeSize(ctx.root + "NT6XCORE");
+  p.factor = sysinfo::adjustFactorForCores(p.factor, p.count);
 
-  WindowModel& w = form.window();
-  w.memoClear();
-  for (const std::string& line : sysinfo::nt6ReportLines(s.processor.featureText, size))
-    w.memoAdd(line);
-  s.CaptureSeconds =
-      sysinfo::captureSecondsNt6(size, speedConstant, s.ProcessorFactor, s.processor.mhz);
-  w.memoAdd(sysinfo::estimateLineNt6(s.CaptureSeconds));
-  w.memoAdd(kNt6StartLine);
+  ReportView& report = ctx.report;
+  report.clear();
+  for (const std::string& line : sysinfo::nt6ReportLines(p.featureText, size)) report.add(line);
+  const int seconds = sysinfo::captureSecondsNt6(size, speedConstant, p.factor, p.mhz);
+  report.add(sysinfo::estimateLineNt6(seconds));
+  report.add(kNt6StartLine);
+  return seconds;
 }
 
 }  // namespace
 
-void captureNt6x(MainForm& form, const ProcessorGatherer& ensureProcessor) {
-  const std::string root = form.workRoot();
-  BuildState& s = form.state();
-  const int speedConstant = placeImagex(form, root);
+int captureNt6x(const StepContext& ctx, ProcessorFigures& processor,
+                const ProcessorGatherer& ensureProcessor) {
+  const int speedConstant = placeImagex(ctx);
 
-  form.showProgressBar(true);
-  form.window().setProgress(0);
-  reportEstimate(form, root, speedConstant, ensureProcessor);
+  ctx.ui.showProgressBar(true);
+  ctx.report.setProgress(0);
+  const int seconds = reportEstimate(ctx, speedConstant, processor, ensureProcessor);
 
-  const std::string wim = s.AxpeDir + R"(NT6X\NT6X.WIM)";
+  const std::string wim = ctx.axpeDir + R"(NT6X\NT6X.WIM)";
   const SetAside oldWim = setAsideForReplacement(wim);  // back if no new image comes
-  captureOnWorker(form, nt6CaptureCommand(root, s.AxpeDir), kNt6ElapsedPrefix,
+  captureOnWorker(ctx, nt6CaptureCommand(ctx.root, ctx.axpeDir), seconds, kNt6ElapsedPrefix,
                   SettlePause::AfterNt6x);
 
-  restoreAfterNt6Capture(root);
-  if (!isWimImage(wim)) form.fail(nt6NoImageText());
+  restoreAfterNt6Capture(ctx.root);
+  if (!isWimImage(wim)) ctx.ui.fail(nt6NoImageText());
   keepReplacement(oldWim);
+  return seconds;
 }
 
 }  // namespace keldan

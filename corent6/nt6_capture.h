@@ -4,15 +4,18 @@
 #pragma once
 #include <functional>
 
+#include "app/build_state.h"
+#include "app/step_context.h"
+
 namespace keldan {
 
-class MainForm;
+// Gathers the processor figures when the machine report did not (no 2003 PE).
+using ProcessorGatherer = std::function<void(ProcessorFigures&)>;
 
-// Gathers the processor figures into the state when the machine report did not (no 2003 PE).
-using ProcessorGatherer = std::function<void(MainForm&)>;
-
-// The pipeline step; runs right after injectNt6xScript. Without processor figures (and without a
-// gatherer that finds them) the estimate falls back to its default.
-void captureNt6x(MainForm& form, const ProcessorGatherer& ensureProcessor = {});
+// The pipeline step; runs right after injectNt6xScript. Adjusts the processor's factor for the
+// cores and returns the CaptureSeconds that paced the bar. Without processor figures (and without
+// a gatherer that finds them) the estimate falls back to its default.
+int captureNt6x(const StepContext& ctx, ProcessorFigures& processor,
+                const ProcessorGatherer& ensureProcessor = {});
 
 }  // namespace keldan

@@ -1,7 +1,7 @@
 // The NT6 packaging choice and the moves of the all-built-in layout.
 #include "corent6/nt6_choice.h"
 
-#include "app/main_form.h"
+#include "app/step_context.h"
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/presets.h"
@@ -64,18 +64,19 @@ void moveNt6AllBuiltIn(const std::string& root) {
   for (const char* name : kSwimFiles) shellMoveRebased(mycdNvs + name, core, cut);
 }
 
-void neizhint6wim(MainForm& form, const std::string& root) {
-  if (!platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\system)")) return;
-  form.state().ModeNt6x = Nt6Packaging::External;
+Nt6Packaging neizhint6wim(const StepContext& ctx) {
+  const std::string& root = ctx.root;
+  if (!platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\system)"))
+    return Nt6Packaging::Undecided;
 
   const std::string phrase =
       nt6ProductPhrase(platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\drivers)"));
-  if (!presetAnswer(form, root, kPresetKey, nt6QuestionCaption(phrase), nt6QuestionText(phrase),
+  if (!presetAnswer(ctx.ui, root, kPresetKey, nt6QuestionCaption(phrase), nt6QuestionText(phrase),
                     kStyleDefaultYes))
-    return;
+    return Nt6Packaging::External;
 
-  form.state().ModeNt6x = Nt6Packaging::AllBuiltIn;
   moveNt6AllBuiltIn(root);
+  return Nt6Packaging::AllBuiltIn;
 }
 
 }  // namespace keldan

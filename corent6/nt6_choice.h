@@ -3,9 +3,11 @@
 #pragma once
 #include <string>
 
+#include "support/nt6_packaging.h"
+
 namespace keldan {
 
-class MainForm;
+struct StepContext;
 
 // "Windows 8 PE" when the NT6 tree has config\drivers, "Windows 7 PE" otherwise.
 std::string nt6ProductPhrase(bool hasConfigDrivers);
@@ -15,9 +17,10 @@ std::string nt6QuestionCaption(const std::string& productPhrase);
 std::string nt6QuestionText(const std::string& productPhrase);
 
 // Decides the packaging (preset "All-built-in NT6X PE" or the question) when the NT6 tree has
-// WINDOWS\SYSTEM32\config\system, sets ModeNt6x (external, or all built in) and, for all built
-// in, moves the NT6X folder and the program packages into the tree. root is WorkRoot.
-void neizhint6wim(MainForm& form, const std::string& root);
+// WINDOWS\SYSTEM32\config\system and, for all built in, moves the NT6X folder and the program
+// packages into the tree. Returns the run's ModeNt6x: external or all built in; Undecided without
+// that file.
+Nt6Packaging neizhint6wim(const StepContext& ctx);
 
 // The moves of the all-built-in layout, in order (root is WorkRoot). Missing sources are passed
 // over, as the shell move fails quietly for them.

@@ -1,7 +1,6 @@
 // The NT6 start-up script step: repair, park, generate, place the UD files.
 #include "corent6/nt6_inject.h"
 
-#include "app/main_form.h"
 #include "corent6/nt6_restore.h"
 #include "corent6/nt6_script.h"
 #include "platform/files.h"
@@ -38,34 +37,35 @@ bool parkScript(const std::string& root) {
 
 }  // namespace
 
-void injectNt6xScript(MainForm& form) {
-  const std::string root = form.workRoot();
+void injectNt6xScript(const StepContext& ctx, const RunChoices& run) {
+  const std::string& root = ctx.root;
+  StepUi& ui = ctx.ui;
   const std::string script = livePath(root, ParkedItemId::Nt6Script);
-  runCacls(form, form.tools(), form.runner(), root, "NT6XCORE");
-  form.setLabel(R"(创建MYCD\AXPE\NT6X\NT6X.WIM...)");
-  form.pumpMessages();
+  runCacls(ui, ctx.tools, ctx.runner, root, "NT6XCORE");
+  ui.setLabel(R"(创建MYCD\AXPE\NT6X\NT6X.WIM...)");
+  ui.pumpMessages();
 
   ScriptLines lines;
   loadScript(script, lines);
   Nt6ScriptChoices choices;
-  choices.target = form.window().checkedTarget();
-  choices.packaging = form.state().ModeNt6x;
-  choices.uplusHidden = form.state().UPlusHidden;
-  choices.uplusPlain = form.state().UPlusPlain;
+  choices.target = run.target;
+  choices.packaging = run.ModeNt6x;
+  choices.uplusHidden = run.UPlusHidden;
+  choices.uplusPlain = run.UPlusPlain;
   choices.hasSysWow64 = nt6HasSysWow64(root);
   const Nt6ScriptResult result = buildNt6Script(lines, choices);
-  if (!result.layoutOk) form.abort(nt6LayoutFailureText(root));
+  if (!result.layoutOk) ui.abort(nt6LayoutFailureText(root));
 
   // Writing the generated script over an unparked one would lose the workspace script.
-  if (!parkScript(root)) form.fail("无法暂存" + script + "，不能继续安装！");
+  if (!parkScript(root)) ui.fail("无法暂存" + script + "，不能继续安装！");
 
   if (result.placeUdFiles) {
     const std::string folder = root + nt6SystemFolder(choices.hasSysWow64);
-    unpackOrRestore(form, "TQ8UDTOOL", folder + "TQ8UDTOOL.EXE");
+    unpackOrRestore(ctx, "TQ8UDTOOL", folder + "TQ8UDTOOL.EXE");
     writeLoaderIni("X", "NT6XOUT.ISO", folder + "TQ8UDLOAD7.INI");
   }
-  if (result.shelMissing) form.note(script + ": no SHEL line, the WIMTOOL line is left out");
-  if (!saveScript(script, result.lines)) form.fail("无法写入" + script + "，不能继续安装！");
+  if (result.shelMissing) ui.note(script + ": no SHEL line, the WIMTOOL line is left out");
+  if (!saveScript(script, result.lines)) ui.fail("无法写入" + script + "，不能继续安装！");
 }
 
 }  // namespace keldan

@@ -1,7 +1,7 @@
 // Putting the NT6 tree back after its capture.
 #include "corent6/nt6_restore.h"
 
-#include "app/main_form.h"
+#include "app/step_context.h"
 #include "corent6/nt6_inject.h"
 #include "platform/files.h"
 #include "support/fileops.h"
@@ -26,10 +26,10 @@ void restoreAfterNt6Capture(const std::string& root) {
     platform::removeEmptyFolder(root + R"(NT6XCORE\AXPE)");
 }
 
-void unpackOrRestore(MainForm& form, const std::string& name, const std::string& target) {
-  if (form.tools().unpackResource(name, target)) return;
-  restoreAfterNt6Capture(form.workRoot());
-  form.fail(unpackFailureText(name, target));
+void unpackOrRestore(const StepContext& ctx, const std::string& name, const std::string& target) {
+  if (ctx.tools.unpackResource(name, target)) return;
+  restoreAfterNt6Capture(ctx.root);
+  ctx.ui.fail(unpackFailureText(name, target));
 }
 
 }  // namespace keldan

@@ -5,7 +5,7 @@
 
 namespace keldan {
 
-class MainForm;
+struct StepContext;
 
 // The restores after the capture, in order: the generated script (only when the parked workspace
 // script is there to replace it), the UD files, the parked workspace script, and
@@ -14,6 +14,6 @@ void restoreAfterNt6Capture(const std::string& workRoot);
 
 // Unpacks a catalogue row; when that fails, the NT6 tree is restored first and the run fails
 // with the unpack message.
-void unpackOrRestore(MainForm& form, const std::string& name, const std::string& target);
+void unpackOrRestore(const StepContext& ctx, const std::string& name, const std::string& target);
 
 }  // namespace keldan

@@ -1,7 +1,6 @@
 // buildSetupldrIso: the steps of the SETUPLDR image build, in their fixed order.
 #include "media/setupldr_iso.h"
 
-#include "app/main_form.h"
 #include "app/restore.h"
 #include "media/iso_stamp.h"
 #include "media/setupldr_text.h"
@@ -26,60 +25,59 @@ void removePackedLoader(const std::string& t) {
 }
 
 // A failed unpack after the loader was packed: the tree loses GRLDR.QIM before the close.
-void unpackOrFail(MainForm& form, const std::string& t, const std::string& name,
+void unpackOrFail(const StepContext& ctx, const std::string& t, const std::string& name,
                   const std::string& target) {
-  if (form.tools().unpackResource(name, target)) return;
+  if (ctx.tools.unpackResource(name, target)) return;
   removePackedLoader(t);
-  form.fail(unpackFailureText(name, target));
+  ctx.ui.fail(unpackFailureText(name, target));
 }
 
 // The close-time restore; a backup that could not go back closes the window, which says so.
-void restoreWorkspace(MainForm& form, const std::string& root) {
-  const RestoreResult result =
-      restoreAndClean(root, form.state().UPlusHidden, form.runner(), form.state().BootPartCopies,
-                      form.state().ModeNt6x == Nt6Packaging::AllBuiltIn);
-  if (result.anythingKept()) form.close();
+void restoreWorkspace(const StepContext& ctx, const PutBackPlan& putBack) {
+  const RestoreResult result = restoreAndClean(ctx.root, ctx.runner, putBack);
+  if (result.anythingKept()) ctx.ui.close();
 }
 
 }  // namespace
 
-void buildSetupldrIso(MainForm& form) {
-  const std::string root = form.workRoot();
+void buildSetupldrIso(const StepContext& ctx, const PutBackPlan& putBack) {
+  const std::string& root = ctx.root;
+  StepUi& ui = ctx.ui;
   const std::string t = scratchPrefix(root);
   const std::string base = kSetupldrBaseName;
   const std::string busyName = t + "..\\" + base + ".iso";
 
   if (!backupToBak(busyName)) {
-    form.message(setupldrBusyMessage(busyName));
-    restoreWorkspace(form, root);
+    ui.message(setupldrBusyMessage(busyName));
+    restoreWorkspace(ctx, putBack);
     return;
   }
   const std::string a = t + "..\\MYCD\\AXPE\\";
   if (!platform::fileExists(a + "grldr")) {
-    form.message(setupldrMissingLoaderMessage(form.longProgramFolder()));
-    restoreWorkspace(form, root);
+    ui.message(setupldrMissingLoaderMessage(ctx.longProgramFolder));
+    restoreWorkspace(ctx, putBack);
     return;
   }
   if (!packFile(a + "grldr", a + "GRLDR.QIM")) {
     removePackedLoader(t);
-    form.fail(packFailureText(a + "grldr", a + "GRLDR.QIM"));
+    ui.fail(packFailureText(a + "grldr", a + "GRLDR.QIM"));
   }
   shellMove(a + "grldr", t + "MYCD\\AXPE\\GRLDR");
   if (!platform::fileExists(t + "oscdimg.exe"))
-    unpackOrFail(form, t, oscdimgResource(), t + "oscdimg.exe");
-  unpackOrFail(form, t, "miniz", t + "b.bif");
+    unpackOrFail(ctx, t, oscdimgResource(), t + "oscdimg.exe");
+  unpackOrFail(ctx, t, "miniz", t + "b.bif");
 
   const std::string stamp = isoStamp(platform::utcNow());
   const bool uefi = platform::fileExists(t + "..\\8PE_EFI\\EFIB");
   const std::string command = setupldrCommandLine(t, stamp, uefi);
   shellMove(t + "..\\mycd\\" + "AXPE\\BOOTMGR", t + "MYCD\\AXPE\\BOOTMGR");
-  if (!form.state().UPlusHidden) shellMove(t + "..\\mycd\\" + "AXPE\\BCD", t + "MYCD\\AXPE\\BCD");
+  if (!putBack.uplusHidden) shellMove(t + "..\\mycd\\" + "AXPE\\BCD", t + "MYCD\\AXPE\\BCD");
 
-  const int exitCode = form.runner().runAndWait(command, platform::kShowNormal);
+  const int exitCode = ctx.runner.runAndWait(command, platform::kShowNormal);
   removePackedLoader(t);
   const std::string failure = setupldrFailureMessage(exitCode, platform::fileExists(base + ".ISO"));
-  if (!failure.empty()) form.abort(failure);
-  restoreWorkspace(form, root);
+  if (!failure.empty()) ui.abort(failure);
+  restoreWorkspace(ctx, putBack);
 }
 
 }  // namespace keldan

@@ -2,7 +2,6 @@
 // NT6X folder's place during the sibling program's run.
 #include "media/ud_followup.h"
 
-#include "app/main_form.h"
 #include "media/nt6x_iso.h"
 #include "media/output_names.h"
 #include "platform/files.h"
@@ -52,24 +51,22 @@ void parkNt6xForTheSibling(const std::string& root) {
   if (makeFolders(axpe)) shellMove(root + "mycd\\axpe\\nt6x", axpe);
 }
 
-void reassembleCdTree(MainForm& form) {
-  const std::string root = form.workRoot();
-  returnNt6xWorkTrees(root, form.runner());
-  if (form.state().ModeNt6x == Nt6Packaging::AllBuiltIn)
-    shellMove(root + "NT6XCORE\\AXPE", root + "MYCD");
+void reassembleCdTree(const StepContext& ctx, Nt6Packaging packaging) {
+  const std::string& root = ctx.root;
+  returnNt6xWorkTrees(root, ctx.runner);
+  if (packaging == Nt6Packaging::AllBuiltIn) shellMove(root + "NT6XCORE\\AXPE", root + "MYCD");
 }
 
-void udFollowUp(MainForm& form, unsigned maxWaitSeconds) {
-  const std::string root = form.workRoot();
+std::string udFollowUp(const StepContext& ctx, Nt6Packaging packaging, unsigned maxWaitSeconds) {
+  const std::string& root = ctx.root;
   const std::string scratch = scratchDir(root);
   if (!waitForScratchToGo(scratch, maxWaitSeconds))
-    form.message(scratchStillThereMessage(scratch, maxWaitSeconds));
-  reassembleCdTree(form);
+    ctx.ui.message(scratchStillThereMessage(scratch, maxWaitSeconds));
+  reassembleCdTree(ctx, packaging);
 
   const LauncherPlan plan = planLauncher(findOutputs());
   if (!plan.renameFrom.empty()) moveReplacing(plan.renameFrom, plan.renameTo);
-  form.state().AxpeDir = plan.list;  // the global holds the list from here on
-  form.runner().startWithoutWaiting(launcherCommand(plan.list), platform::kShowNormal);
+  ctx.runner.startWithoutWaiting(launcherCommand(plan.list), platform::kShowNormal);
 
   const std::string wim = root + "MYCD\\AXPE\\NT6X\\NT6X.WIM";
   if (platform::fileExists(wim)) {
@@ -77,6 +74,7 @@ void udFollowUp(MainForm& form, unsigned maxWaitSeconds) {
     platform::deleteFile(wim);
   }
   endHandedJournal(root);
+  return plan.list;
 }
 
 }  // namespace keldan

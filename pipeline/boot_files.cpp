@@ -1,7 +1,6 @@
 // The hidden-U+ boot files, the UD in-use test and the UEFI boot files of a build.
 #include "pipeline/boot_files.h"
 
-#include "app/main_form.h"
 #include "platform/files.h"
 #include "support/fileops.h"
 
@@ -24,10 +23,10 @@ std::string wxpeBootPart(const std::string& root) {
 
 // With an NT6 tree: its three driver files must be there; the two BOOTPART files are copied into
 // both system folders of the 2003 PE, never over an existing file.
-void copyNt6BootPart(MainForm& form, const std::string& root) {
+std::vector<std::string> copyNt6BootPart(StepUi& ui, const std::string& root) {
   const std::string nt6 = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\";
   for (const char* name : {"BOOTPART.SYS", "BOOTPART.EXE", "BOOTPT64.SYS"})
-    if (!platform::fileExists(nt6 + name)) form.abort(kUPlusDriverMessage);
+    if (!platform::fileExists(nt6 + name)) ui.abort(kUPlusDriverMessage);
   const std::string wxpe = wxpeBootPart(root);
   const std::pair<std::string, std::string> copies[] = {
       {nt6 + "BOOTPART.SYS", root + "03PECORE\\SYSTEM32\\BOOTPART.SYS"},
@@ -35,37 +34,40 @@ void copyNt6BootPart(MainForm& form, const std::string& root) {
       {nt6 + "BOOTPART.EXE", root + "03PECORE\\SYSTEM32\\BOOTPART.EXE"},
       {nt6 + "BOOTPART.EXE", wxpe + "EXE"}};
   // Each copy that lands is remembered: only those leave the 2003 PE again.
+  std::vector<std::string> made;
   for (const auto& [from, to] : copies)
-    if (copyNoOverwrite(from, to)) form.state().BootPartCopies.push_back(to);
+    if (copyNoOverwrite(from, to)) made.push_back(to);
+  return made;
 }
 
 // Without an NT6 tree the 2003 PE must carry its own driver, unless the image is WINPE.IS_.
-void check03BootPart(MainForm& form, const std::string& root) {
+void check03BootPart(StepUi& ui, const std::string& root) {
   if (platform::fileExists(root + "mycd\\axpe\\WINPE.IS_")) return;
   const std::string wxpe = wxpeBootPart(root);
   if (!platform::fileExists(wxpe + "SYS") || !platform::fileExists(wxpe + "EXE"))
-    form.abort(kUPlusDriverMessage);
+    ui.abort(kUPlusDriverMessage);
 }
 
 }  // namespace
 
-void prepareHiddenUPlusBootFiles(MainForm& form, bool bootmgrToCdRoot) {
-  const std::string root = form.workRoot();
+std::vector<std::string> prepareHiddenUPlusBootFiles(StepUi& ui, const std::string& root,
+                                                     bool bootmgrToCdRoot) {
+  std::vector<std::string> copies;
   if (platform::folderExists(root + "NT6XCORE"))
-    copyNt6BootPart(form, root);
+    copies = copyNt6BootPart(ui, root);
   else
-    check03BootPart(form, root);
+    check03BootPart(ui, root);
   if (bootmgrToCdRoot) shellMove(root + "MYCD\\axpe\\BOOTMGR", root + "MYCD");
+  return copies;
 }
 
-void udInUseTest(MainForm& form) {
-  const std::string busy = backupIsoOutputs(form.workRoot());
-  if (!busy.empty()) form.abort(inUseMessage(busy));
-  form.state().UdReady = true;
+bool udInUseTest(StepUi& ui, const std::string& root) {
+  const std::string busy = backupIsoOutputs(root);
+  if (!busy.empty()) ui.abort(inUseMessage(busy));
+  return true;
 }
 
-void placeUefiBootFiles(MainForm& form) {
-  const std::string root = form.workRoot();
+void placeUefiBootFiles(const std::string& root) {
   const std::string efi = root + "8PE_EFI\\";
   const std::string boot = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\BOOT";
   // Without the NT6 tree's BOOT folders a move would create files under their names.

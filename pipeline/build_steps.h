@@ -1,32 +1,50 @@
-// The build steps that Button1Click calls, as replaceable functions.
+// The build steps that Button1Click calls, as replaceable functions, each with the signature that
+// says what it may touch: the step context (app/step_context.h) and the parts of the build state it
+// reads (as values) or writes (by reference, or as its result, which Button1Click keeps).
 //
 // The executable wires in the real steps (defaultBuildSteps); tests put recording fakes in their
 // place. A step left empty is passed over, and the run's record says so.
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "app/build_state.h"
+#include "app/step_context.h"
+#include "media/media_output.h"
 
 namespace keldan {
 
 class MainForm;
 
 struct BuildSteps {
-  using Step = std::function<void(MainForm&)>;
-  std::function<void(MainForm&, const std::string& root)> neizhint6wim;  // NT6 built-in or external
-  Step addMultiCoreSupport;  // 2003 PE multi-core support
-  Step checkCoreSizes;       // over-trim questions and the free-space check
-  Step machineReport;        // machine report and the 03PE capture estimate into Memo1
-  Step capture03pe;          // 2003 PE capture with its scripts, layout and restores
-  Step injectNt6xScript;     // NT6 start-up script (with the access-rights repair)
-  Step captureNt6x;          // NT6 capture with its estimate and restores
-  Step mediaOutput;          // SETUPLDR image, two-part image, hand-off, UD follow-up; it
-                             // also ends the run
+  // NT6 built-in or external: the run's ModeNt6x.
+  std::function<Nt6Packaging(const StepContext&)> neizhint6wim;
+  // 2003 PE multi-core support.
+  std::function<void(const StepContext&)> addMultiCoreSupport;
+  // Over-trim questions and the free-space check: the sizes of the cores.
+  std::function<CoreSizes(const StepContext&)> checkCoreSizes;
+  // Machine report and the 03PE capture estimate into Memo1: the CaptureSeconds of the 2003 PE.
+  std::function<int(const StepContext&, const CoreSizes&, ProcessorFigures&)> machineReport;
+  // 2003 PE capture with its scripts, layout and restores, paced by CaptureSeconds.
+  std::function<void(const StepContext&, const RunChoices&, const std::vector<std::string>&, int)>
+      capture03pe;
+  // NT6 start-up script (with the access-rights repair).
+  std::function<void(const StepContext&, const RunChoices&)> injectNt6xScript;
+  // NT6 capture with its estimate and restores: the CaptureSeconds of the NT6 PE.
+  std::function<int(const StepContext&, ProcessorFigures&)> captureNt6x;
+  // SETUPLDR image, two-part image, hand-off, UD follow-up; it also ends the run. Its result is
+  // what AxpeDir holds from then on.
+  std::function<std::string(const StepContext&, const RunChoices&, const MediaOutputInputs&)>
+      mediaOutput;
 };
 
 // The steps of this executable.
 BuildSteps defaultBuildSteps();
 
-// The confirm handler: the whole build, from the click to the end of the run.
+// The confirm handler: the whole build, from the click to the end of the run. Here the window
+// meets the pipeline: it reads the checked item and hands each step its context and its parts of
+// the build state.
 void Button1Click(MainForm& form, const BuildSteps& steps);
 
 }  // namespace keldan

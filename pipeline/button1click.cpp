@@ -18,47 +18,46 @@ namespace keldan {
 
 namespace {
 
-void runStep(MainForm& form, const BuildSteps::Step& step, const char* name) {
-  if (step)
-    step(form);
-  else
-    form.note(std::string(name) + " passed over");
+// Whether a step is there to run; a step left empty is passed over, and the record says so.
+template <typename Step>
+bool present(const StepContext& ctx, const Step& step, const char* name) {
+  if (step) return true;
+  ctx.ui.note(std::string(name) + " passed over");
+  return false;
 }
 
-void runNeizhint6wim(MainForm& form, const BuildSteps& steps, const std::string& root) {
-  if (steps.neizhint6wim)
-    steps.neizhint6wim(form, root);
-  else
-    form.note("neizhint6wim passed over");
+void runNeizhint6wim(const StepContext& ctx, const BuildSteps& steps, RunChoices& choices) {
+  if (present(ctx, steps.neizhint6wim, "neizhint6wim")) choices.ModeNt6x = steps.neizhint6wim(ctx);
 }
 
-// The item list and the button are disabled for good; the U+ flags start clear.
-void lockAndPrepare(MainForm& form) {
+// The item list and the button are disabled for good; the choices start with the checked item.
+void lockAndPrepare(MainForm& form, BuildTarget target) {
   WindowModel& w = form.window();
   w.setEnabled("Button1", false);
   w.setItemsEnabled(false);
-  BuildState& state = form.state();
-  state.UPlusHidden = false;
-  state.UPlusPlain = false;
-  state.ModeNt6x = Nt6Packaging::Undecided;
+  form.state().choices = RunChoices{target};
 }
 
 // The U+ choice, the boot files of the target and the NT6 packaging choice.
-void prepareBootFiles(MainForm& form, const BuildSteps& steps, BuildTarget target,
-                      const std::string& root) {
-  BuildState& state = form.state();
+void prepareBootFiles(const StepContext& ctx, const BuildSteps& steps, BuildState& state) {
+  RunChoices& choices = state.choices;
+  const BuildTarget target = choices.target;
   if (isIsoTarget(target)) {
-    chooseUPlus(form);
-    if (state.UPlusHidden) prepareHiddenUPlusBootFiles(form, bootsThroughBootmgrOrSetupldr(target));
+    chooseUPlus(ctx, choices);
+    if (choices.UPlusHidden) {
+      const std::vector<std::string> copies =
+          prepareHiddenUPlusBootFiles(ctx.ui, ctx.root, bootsThroughBootmgrOrSetupldr(target));
+      state.BootPartCopies.insert(state.BootPartCopies.end(), copies.begin(), copies.end());
+    }
   }
   state.UdReady = false;
   if (target == BuildTarget::UdDisk) {
-    udInUseTest(form);
-    runNeizhint6wim(form, steps, root);
-  } else if (platform::folderExists(root + "8PE_EFI")) {
-    placeUefiBootFiles(form);
+    state.UdReady = udInUseTest(ctx.ui, ctx.root);
+    runNeizhint6wim(ctx, steps, choices);
+  } else if (platform::folderExists(ctx.root + "8PE_EFI")) {
+    placeUefiBootFiles(ctx.root);
   }
-  if (state.UPlusHidden) runNeizhint6wim(form, steps, root);
+  if (choices.UPlusHidden) runNeizhint6wim(ctx, steps, choices);
 }
 
 // The label takes the button's place while the 2003 PE is prepared.
@@ -71,21 +70,32 @@ void showProgressDisplay(MainForm& form) {
   form.pumpMessages();
 }
 
+// The checks of the 2003 PE: multi-core support, core sizes, machine report and estimate.
+void check03pe(const StepContext& ctx, const BuildSteps& steps, BuildState& state) {
+  if (platform::folderExists(ctx.root + "03PEMUC") &&
+      present(ctx, steps.addMultiCoreSupport, "addMultiCoreSupport"))
+    steps.addMultiCoreSupport(ctx);
+  if (present(ctx, steps.checkCoreSizes, "checkCoreSizes")) state.sizes = steps.checkCoreSizes(ctx);
+  if (present(ctx, steps.machineReport, "machineReport"))
+    state.CaptureSeconds = steps.machineReport(ctx, state.sizes, state.processor);
+}
+
 // The checks, captures and script rewrites of the two PE cores.
-void buildCores(MainForm& form, const BuildSteps& steps, const std::string& root) {
-  if (platform::folderExists(root + "03PECORE")) {
+void buildCores(MainForm& form, const StepContext& ctx, const BuildSteps& steps) {
+  BuildState& state = form.state();
+  if (platform::folderExists(ctx.root + "03PECORE")) {
     showProgressDisplay(form);
-    if (platform::folderExists(root + "03PEMUC"))
-      runStep(form, steps.addMultiCoreSupport, "addMultiCoreSupport");
-    runStep(form, steps.checkCoreSizes, "checkCoreSizes");
-    runStep(form, steps.machineReport, "machineReport");
+    check03pe(ctx, steps, state);
   }
   // The 2003 PE step decides itself what of its capture applies, and always puts back its
   // start-up scripts and boot-partition files.
-  runStep(form, steps.capture03pe, "capture03pe");
-  if (platform::fileExists(root + "NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI")) {
-    runStep(form, steps.injectNt6xScript, "injectNt6xScript");
-    runStep(form, steps.captureNt6x, "captureNt6x");
+  if (present(ctx, steps.capture03pe, "capture03pe"))
+    steps.capture03pe(ctx, state.choices, state.BootPartCopies, state.CaptureSeconds);
+  if (platform::fileExists(ctx.root + "NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI")) {
+    if (present(ctx, steps.injectNt6xScript, "injectNt6xScript"))
+      steps.injectNt6xScript(ctx, state.choices);
+    if (present(ctx, steps.captureNt6x, "captureNt6x"))
+      state.CaptureSeconds = steps.captureNt6x(ctx, state.processor);
   }
 }
 
@@ -93,27 +103,26 @@ void buildCores(MainForm& form, const BuildSteps& steps, const std::string& root
 
 void Button1Click(MainForm& form, const BuildSteps& steps) {
   const BuildTarget target = form.window().checkedTarget();
-  lockAndPrepare(form);
-  const std::string root = form.workRoot();
+  lockAndPrepare(form, target);
+  BuildState& state = form.state();
+  const StepContext ctx = form.stepContext();
 
-  resetScratchFolder(form);
-  removeNetworkSupport(form);
-  prepareBootFiles(form, steps, target, root);
+  resetScratchFolder(ctx);
+  removeNetworkSupport(ctx.ui, ctx.root);
+  prepareBootFiles(ctx, steps, state);
 
   if (!isBuildTarget(target)) {
     form.endRun();
     return;
   }
-  if (bootsThroughBootmgrOrSetupldr(target) &&
-      platform::fileExists(form.state().AxpeDir + "BOOTFIX.BIN"))
-    chooseKeyPress(form);
-  buildCores(form, steps, root);
+  if (bootsThroughBootmgrOrSetupldr(target) && platform::fileExists(ctx.axpeDir + "BOOTFIX.BIN"))
+    chooseKeyPress(ctx);
+  buildCores(form, ctx, steps);
   // The media-output stage ends the run itself, once its last process is started.
-  if (steps.mediaOutput) {
-    steps.mediaOutput(form);
+  if (present(ctx, steps.mediaOutput, "mediaOutput")) {
+    state.AxpeDir = steps.mediaOutput(ctx, state.choices, {state.UdReady, state.BootPartCopies});
     return;
   }
-  form.note("mediaOutput passed over");
   form.endRun();
 }
 

@@ -15,13 +15,16 @@ BuildSteps defaultBuildSteps() {
   BuildSteps steps;
   steps.neizhint6wim = neizhint6wim;
   steps.addMultiCoreSupport = addMultiCoreSupport;
-  steps.checkCoreSizes = [](MainForm& form) { checkCoreSizes(form); };
+  steps.checkCoreSizes = [](const StepContext& ctx) { return checkCoreSizes(ctx.ui, ctx.root); };
   steps.machineReport = machineReport;
   steps.capture03pe = capture03pe;
   steps.injectNt6xScript = injectNt6xScript;
   // Without a 2003 PE no machine report ran: the NT6 estimate gathers the processor figures.
-  steps.captureNt6x = [](MainForm& form) { captureNt6x(form, ensureProcessorData); };
-  steps.mediaOutput = [](MainForm& form) { mediaOutput(form); };
+  steps.captureNt6x = [](const StepContext& ctx, ProcessorFigures& processor) {
+    return captureNt6x(ctx, processor, ensureProcessorData);
+  };
+  steps.mediaOutput = [](const StepContext& ctx, const RunChoices& choices,
+                         const MediaOutputInputs& in) { return mediaOutput(ctx, choices, in); };
   return steps;
 }
 

@@ -1,7 +1,6 @@
 // The network-support removal, the U+ choice and the key-press choice of a build.
 #include "pipeline/preset_steps.h"
 
-#include "app/main_form.h"
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/ascii_text.h"
@@ -27,26 +26,24 @@ const PresetQuestion kPressAnyKeyQuestion = {
 
 namespace {
 
-bool answer(MainForm& form, const PresetQuestion& q) {
-  return presetAnswer(form, form.workRoot(), q.key, q.caption, q.text, q.style);
+bool answer(StepUi& ui, const std::string& root, const PresetQuestion& q) {
+  return presetAnswer(ui, root, q.key, q.caption, q.text, q.style);
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The BOOTFIX.BIN key-press stage leaves the CD tree for the scratch folder.
-void parkBootfix(MainForm& form) {
-  shellMove(form.state().AxpeDir + "BOOTFIX.BIN",
-            scratchPath(form.workRoot(), "mycd\\axpe\\BOOTFIX.BIN"));
+void parkBootfix(const StepContext& ctx) {
+  shellMove(ctx.axpeDir + "BOOTFIX.BIN", scratchPath(ctx.root, "mycd\\axpe\\BOOTFIX.BIN"));
 }
 
-void parkRnsEntry(MainForm& form, const std::string& root, const RnsEntry& entry) {
+void parkRnsEntry(StepUi& ui, const std::string& root, const RnsEntry& entry) {
   const bool isFile = entry.kind == "=F";
   const std::string source = root + entry.relativePath;
   if (isFile ? !platform::fileExists(source) : !platform::folderExists(source)) return;
   const std::string folder = parkingFolder(scratchDir(root), entry);
   platform::createFolders(folder);
-  if (!shellMove(source, folder))
-    form.note("[RNS_FileList] entry not moved: " + entry.relativePath);
+  if (!shellMove(source, folder)) ui.note("[RNS_FileList] entry not moved: " + entry.relativePath);
 }
 
 }  // namespace
@@ -97,45 +94,43 @@ std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry) {
   return tempDir + "\\" + parent;
 }
 
-void removeNetworkSupport(MainForm& form) {
-  const std::string root = form.workRoot();
+void removeNetworkSupport(StepUi& ui, const std::string& root) {
   if (!platform::fileExists(root + "SETTING.INI") ||
       !platform::folderExists(root + "NT6XCORE\\WINDOWS\\SYSWOW64"))
     return;
-  if (!answer(form, kRemoveNetworkQuestion)) return;
+  if (!answer(ui, root, kRemoveNetworkQuestion)) return;
   for (const std::string& line : readSectionLines(root + "SETTING.INI", "RNS_FileList")) {
     const RnsEntry entry = parseRnsLine(line);
     if (entry.kind != "=F" && entry.kind != "=D") continue;
     if (!staysInWorkspace(entry.relativePath)) {
-      form.note("[RNS_FileList] entry refused, it leaves the workspace: " + entry.relativePath);
+      ui.note("[RNS_FileList] entry refused, it leaves the workspace: " + entry.relativePath);
       continue;
     }
     const RnsEntry resolved{entry.kind, resolvedRnsPath(entry.relativePath)};
     const std::string refusal = rnsTreeRefusal(resolved.relativePath);
     if (!refusal.empty()) {
-      form.note("[RNS_FileList] entry refused, " + refusal + ": " + entry.relativePath);
+      ui.note("[RNS_FileList] entry refused, " + refusal + ": " + entry.relativePath);
       continue;
     }
-    parkRnsEntry(form, root, resolved);
+    parkRnsEntry(ui, root, resolved);
   }
 }
 
-void chooseUPlus(MainForm& form) {
-  BuildState& state = form.state();
-  if (!answer(form, kSupportUPlusQuestion)) return;
-  if (answer(form, kHighEndHiddenQuestion))
-    state.UPlusHidden = true;
+void chooseUPlus(const StepContext& ctx, RunChoices& choices) {
+  if (!answer(ctx.ui, ctx.root, kSupportUPlusQuestion)) return;
+  if (answer(ctx.ui, ctx.root, kHighEndHiddenQuestion))
+    choices.UPlusHidden = true;
   else
-    state.UPlusPlain = true;
-  if (platform::fileExists(state.AxpeDir + "BOOTFIX.BIN")) parkBootfix(form);
+    choices.UPlusPlain = true;
+  if (platform::fileExists(ctx.axpeDir + "BOOTFIX.BIN")) parkBootfix(ctx);
 }
 
-void chooseKeyPress(MainForm& form) {
-  if (answer(form, kPressAnyKeyQuestion)) {
-    parkBootfix(form);
+void chooseKeyPress(const StepContext& ctx) {
+  if (answer(ctx.ui, ctx.root, kPressAnyKeyQuestion)) {
+    parkBootfix(ctx);
     return;
   }
-  setAttrIfExists(form.state().AxpeDir + "BOOTFIX.BIN",
+  setAttrIfExists(ctx.axpeDir + "BOOTFIX.BIN",
                   platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem);
 }
 

@@ -6,9 +6,10 @@
 #pragma once
 #include <string>
 
-namespace keldan {
+#include "app/build_state.h"
+#include "app/step_context.h"
 
-class MainForm;
+namespace keldan {
 
 struct PresetQuestion {
   const char* key;  // [PRESET] key of SETTING.INI
@@ -46,14 +47,14 @@ std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry);
 // When SETTING.INI and NT6XCORE\WINDOWS\SYSWOW64 exist, ask "Remove network support" and
 // on yes park the [RNS_FileList] entries. Entries that leave the workspace or name one of its
 // trees are refused (noted).
-void removeNetworkSupport(MainForm& form);
+void removeNetworkSupport(StepUi& ui, const std::string& workRoot);
 
-// ISO targets: "Support U+", then "High-End Hidden" (UPlusHidden or UPlusPlain); a U+
-// image never carries BOOTFIX.BIN, so it is parked.
-void chooseUPlus(MainForm& form);
+// ISO targets: "Support U+", then "High-End Hidden" (sets choices.UPlusHidden or UPlusPlain); a
+// U+ image never carries BOOTFIX.BIN, so it is parked.
+void chooseUPlus(const StepContext& ctx, RunChoices& choices);
 
 // BOOTMGR or SETUPLDR target with BOOTFIX.BIN present: yes parks BOOTFIX.BIN, no makes it
 // read-only + hidden + system.
-void chooseKeyPress(MainForm& form);
+void chooseKeyPress(const StepContext& ctx);
 
 }  // namespace keldan

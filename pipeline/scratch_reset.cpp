@@ -1,7 +1,6 @@
 // The scratch-folder reset of a build, with the put-back of earlier parked entries before it.
 #include "pipeline/scratch_reset.h"
 
-#include "app/main_form.h"
 #include "app/restore.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -34,8 +33,9 @@ bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()
   }
 }
 
-void resetScratchFolder(MainForm& form, unsigned limitMs) {
-  const std::string root = form.workRoot();
+void resetScratchFolder(const StepContext& ctx, unsigned limitMs) {
+  const std::string& root = ctx.root;
+  StepUi& ui = ctx.ui;
   const std::string temp = scratchDir(root);
   if (platform::folderExists(temp) || platform::folderExists(handedJournalDir(root))) {
     // An earlier run may have ended with entries still parked, or been killed half way (a UD run
@@ -44,19 +44,19 @@ void resetScratchFolder(MainForm& form, unsigned limitMs) {
     // that run is unknown; clear it, so that no boot-partition file is deleted.
     removeUnfinishedToolOutputs(root);  // before the undo puts earlier images back in their place
     const std::vector<KeptItem> keptBoth = undoJournal(root);
-    restoreParked(root, false);
+    restoreParked(root);
     if (!strandedBackups(root).empty() || !keptBoth.empty()) {
-      form.note("the scratch folder still holds the only copy of workspace files");
-      form.close();
+      ui.note("the scratch folder still holds the only copy of workspace files");
+      ui.close();
     }
-    form.runner().startWithoutWaiting(scratchRemovalCommand(root), platform::kShowHidden);
+    ctx.runner.startWithoutWaiting(scratchRemovalCommand(root), platform::kShowHidden);
     const bool gone = waitUntilGone([&] { return !platform::folderExists(temp); },
                                     [&] {
-                                      form.pumpMessages();
+                                      ui.pumpMessages();
                                       platform::sleepMilliseconds(kPollMs);
                                     },
                                     kPollMs, limitMs);
-    if (!gone) form.abort(scratchNotRemovedMessage(root));
+    if (!gone) ui.abort(scratchNotRemovedMessage(root));
   }
   platform::createFolders(temp);
   startJournal(root);

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-namespace keldan {
+#include "app/step_context.h"
 
-class MainForm;
+namespace keldan {
 
 // cmd /c RD /S /Q "{T}" ({T}: the scratch folder with a trailing backslash)
 std::string scratchRemovalCommand(const std::string& workRoot);
@@ -26,6 +26,6 @@ constexpr unsigned kScratchRemovalLimitMs = 120000;
 // At the start of a build, after the lock. Closes the main window when a parked backup cannot go
 // back (the close keeps the folder and says so) or when the old folder is still there after limitMs
 // (message, close).
-void resetScratchFolder(MainForm& form, unsigned limitMs = kScratchRemovalLimitMs);
+void resetScratchFolder(const StepContext& ctx, unsigned limitMs = kScratchRemovalLimitMs);
 
 }  // namespace keldan

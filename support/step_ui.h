@@ -1,5 +1,6 @@
 // What the build steps below the window need from it: the status label, the bar, the questions
-// and messages, message pumping and the close. The main window implements it; tests record it.
+// and messages, message pumping, minimising, the close and the normal end of the run. The main
+// window implements it; tests record it.
 #pragma once
 #include <exception>
 #include <string>
@@ -22,6 +23,10 @@ class StepUi {
   virtual bool ask(const std::string& caption, const std::string& text, unsigned style) = 0;
   // A note for the record (the transcript); the window shows nothing.
   virtual void note(const std::string& text) = 0;
+  // The window goes to the task bar (before a tool of the media output takes the screen).
+  virtual void minimise() = 0;
+  // Leaves the message loop at the end of a build (no restore); the run ends normally.
+  virtual void endRun() = 0;
   // Closes the main window: the close-time restore runs and the run ends; never returns.
   [[noreturn]] virtual void close() = 0;
   // Reports an error (an unpack that failed, a tool that left no image) and closes.

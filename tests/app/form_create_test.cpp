@@ -162,8 +162,9 @@ TEST(MainForm, FailedUnpackIsReportedAndCloses) {
   testkit::RecordingFrontEnd fe;
   auto form = testkit::makeForm(fe, ws);
   form->FormCreate();
-  EXPECT_EQ(testkit::exitCodeOfClose(
-                [&] { form->unpackOrFail("MAGEX60", ws.winPath("QIMPETEMP\\imagex.exe")); }),
+  EXPECT_EQ(testkit::exitCodeOfClose([&] {
+              form->stepContext().unpackOrFail("MAGEX60", ws.winPath("QIMPETEMP\\imagex.exe"));
+            }),
             1);
   EXPECT_EQ(fe.kinds(), (std::vector<std::string>{"error", "process", "closed"}));
   EXPECT_NE(fe.events[0].text.find("MAGEX60"), std::string::npos);

@@ -41,7 +41,7 @@ TEST(Restore, MultiCoreUndoPutsBackupsAndFilesBack) {
   testkit::TempWorkspace ws;
   ws.mkdir("NT6XCORE");
   writeMultiCoreState(ws);
-  restoreParked(ws.winPath(), false);
+  restoreParked(ws.winPath());
   EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), "original txtsetup");
   EXPECT_EQ(ws.read("MYCD/AXPE/PXE_WIM.BIN"), "original pxe");
   EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "original setupldr");
@@ -61,7 +61,7 @@ TEST(Restore, BackupsGoHomeWhenTheMultiCoreCopiesNeverCameIn) {
   ws.remove("MYCD/AXPE/PXE_WIM.BIN");
   ws.remove("MYCD/AXPE/SETUPLDR.BIN");
   RecordingRunner rec;
-  const RestoreResult result = restoreAndClean(ws.winPath(), false, rec.runner);
+  const RestoreResult result = restoreAndClean(ws.winPath(), rec.runner);
   EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), "original txtsetup");
   EXPECT_EQ(ws.read("MYCD/AXPE/PXE_WIM.BIN"), "original pxe");
   EXPECT_EQ(ws.read("MYCD/AXPE/SETUPLDR.BIN"), "original setupldr");
@@ -77,7 +77,7 @@ TEST(Restore, MultiCoreCopyThatCannotGoBackKeepsItsBackupAndTheScratchFolder) {
   writeMultiCoreState(ws);
   ws.write("03PEMUC/PXE_WIM.BIN", "another pxe");
   RecordingRunner rec;
-  const RestoreResult result = restoreAndClean(ws.winPath(), false, rec.runner);
+  const RestoreResult result = restoreAndClean(ws.winPath(), rec.runner);
   EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), "original txtsetup");
   EXPECT_EQ(ws.read("MYCD/AXPE/PXE_WIM.BIN"), "multi-core pxe");
   EXPECT_EQ(ws.read("03PEMUC/PXE_WIM.BIN"), "another pxe");
@@ -99,7 +99,7 @@ TEST(Restore, ParkedTreesGoBackBeforeBootmgrReturnsToAxpe) {
   ws.write("QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/drivers/net.sys", "net");
   ws.write("QIMPETEMP/03PECORE/WXPE/X.INF", "x");
   ws.write("MYCD/AXPE/NTD.COM", "ntd");
-  restoreParked(ws.winPath(), false);
+  restoreParked(ws.winPath());
   EXPECT_EQ(ws.read("MYCD/AXPE/BOOTMGR"), "parked bootmgr");
   EXPECT_FALSE(ws.exists("MYCD/BOOTMGR"));
   EXPECT_EQ(ws.read("MYCD/AXPE/IMGS/56M.DAT"), "56m");
@@ -124,7 +124,7 @@ TEST(Restore, ParkedStartupScriptsReplaceTheGeneratedOnes) {
     ws.write(s.home, "generated");
   }
   RecordingRunner rec;
-  const RestoreResult result = restoreAndClean(ws.winPath(), false, rec.runner);
+  const RestoreResult result = restoreAndClean(ws.winPath(), rec.runner);
   for (const auto& s : scripts) {
     EXPECT_EQ(ws.read(s.home), std::string("workspace ") + s.home);
     EXPECT_FALSE(ws.exists(s.parked)) << s.parked;
@@ -142,7 +142,7 @@ TEST(Restore, BootPartFilesGoBackWithOrWithoutAnNt6Tree) {
     ws.mkdir("03PECORE/SYSTEM32");
     ws.write("QIMPETEMP/BOOTPART.EXE", "bp exe");
     ws.write("QIMPETEMP/BOOTPART.SYS", "bp sys");
-    restoreParked(ws.winPath(), false);
+    restoreParked(ws.winPath());
     EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "bp exe");
     EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"), "bp sys");
     EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "bp exe");
@@ -158,7 +158,7 @@ TEST(Restore, UntouchedWorkspaceWithNt6TreeStaysAsItIs) {
                "NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI", "MYCD/AXPE/BOOTMGR", "MYCD/AXPE/NTD.COM"});
   const testkit::Snapshot before = testkit::snapshotTree(ws.root());
   RecordingRunner rec;
-  const RestoreResult result = restoreAndClean(ws.winPath(), false, rec.runner);
+  const RestoreResult result = restoreAndClean(ws.winPath(), rec.runner);
   EXPECT_TRUE(result.scratchRemoved);
   EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())), Strings{});
 }
@@ -168,7 +168,7 @@ TEST(Restore, WithoutNt6TreeTheBootPartDriverIsCopiedIntoSystem32) {
   ws.write("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE", "exe");
   ws.write("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS", "sys");
   ws.write("03PECORE/SYSTEM32/BOOTPART.SYS", "kept");
-  restoreParked(ws.winPath(), false);
+  restoreParked(ws.winPath());
   EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "exe");
   EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.SYS"), "kept");  // never overwritten
 }
@@ -182,7 +182,7 @@ TEST(Restore, HiddenUplusRunRemovesOnlyTheDriverCopiesItMade) {
   // The run copied the driver into SYSTEM32; the WXPE\SYSTEM32 files were the 2003 PE's own.
   const std::vector<std::string> copies = {ws.winPath("03PECORE\\SYSTEM32\\BOOTPART.SYS"),
                                            ws.winPath("03PECORE\\SYSTEM32\\BOOTPART.EXE")};
-  restoreParked(ws.winPath(), true, copies);
+  restoreParked(ws.winPath(), {true, copies});
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.SYS"));
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.EXE"));
   EXPECT_TRUE(ws.isFile("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"));
@@ -197,7 +197,7 @@ TEST(Restore, StrandedScriptKeepsTheScratchFolder) {
   // The script's home cannot be written: a folder stands where the file's folder should be.
   ws.write("03PECORE/WXPE", "a file, not a folder");
   RecordingRunner rec;
-  const RestoreResult result = restoreAndClean(ws.winPath(), false, rec.runner);
+  const RestoreResult result = restoreAndClean(ws.winPath(), rec.runner);
   EXPECT_FALSE(result.scratchRemoved);
   EXPECT_EQ(result.kept, Strings{"N_TV03pe.INI"});
   EXPECT_EQ(ws.read("QIMPETEMP/N_TV03pe.INI"), "the only copy");
@@ -212,7 +212,7 @@ TEST(Restore, UnfinishedToolOutputsGo) {
                "Mini_DirER.ISO.part-123456", "QIM_NT6X.ISO.part-abcdef"});
   ws.writeAll({"MYCD/AXPE/03PE.WIM", "MYCD/AXPE/NOTES.part-123456", "MYCD/AXPE/03PE.WIM.part-12345",
                "MYCD/AXPE/NT6X.WIM.part-123456"});
-  restoreParked(ws.winPath(), false);
+  restoreParked(ws.winPath());
   for (const char* gone : {"MYCD/AXPE/03PE.WIM.part-a1B2c3", "MYCD/AXPE/NT6X/NT6X.WIM.part-Qw3rty",
                            "Mini_DirER.ISO.part-123456", "QIM_NT6X.ISO.part-abcdef"})
     EXPECT_FALSE(ws.exists(gone)) << gone;

@@ -16,6 +16,7 @@ std::unique_ptr<MainForm> makeForm(FrontEnd& frontEnd, const TempWorkspace& ws, 
 
 void checkTarget(MainForm& form, BuildTarget target) {
   form.window().setChecked(form.window().itemOf(target).name, true);
+  form.state().choices.target = target;
 }
 
 }  // namespace keldan::testkit

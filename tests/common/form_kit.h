@@ -21,7 +21,8 @@ std::unique_ptr<MainForm> makeForm(FrontEnd& frontEnd, const TempWorkspace& ws,
                                    ToolStore tools = emptyToolStore(),
                                    const std::string& exeName = "keldan");
 
-// Checks the radio item that stands for the target, as the user would.
+// Checks the radio item that stands for the target, as the user would, and keeps it as the run's
+// choice, as the click does (a step called alone reads the choice, not the window).
 void checkTarget(MainForm& form, BuildTarget target);
 
 // Runs an action that is expected to close the window; the exit code of the EndOfRun it threw,

@@ -1,6 +1,8 @@
 // Golden files, the small 2003 PE workspace and fake tools for the 2003 PE step tests.
 #include "tests/core03/core03_fixture.h"
 
+#include "core03/pe03_capture.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +55,11 @@ void write03peWorkspace(testkit::TempWorkspace& ws) {
                            "PROCESSR.SYS", "PXE_WIM.BIN", "SETUPLDR.BIN"})
     ws.write(std::string("03PEMUC/") + name, std::string("multi-core ") + name);
   ws.mkdir("QIMPETEMP");
+}
+
+void runCapture03pe(MainForm& form) {
+  const BuildState& s = form.state();
+  capture03pe(form.stepContext(), s.choices, s.BootPartCopies, s.CaptureSeconds);
 }
 
 FormOnWorkspace::FormOnWorkspace(testkit::TempWorkspace& ws, ToolStore tools,

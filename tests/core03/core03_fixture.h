@@ -31,6 +31,10 @@ struct FormOnWorkspace {
   FormOnWorkspace(testkit::TempWorkspace& ws, ToolStore tools, const std::string& answers = "");
 };
 
+// capture03pe on the form's context with the form's choices, driver copies and estimate, as the
+// pipeline calls it.
+void runCapture03pe(MainForm& form);
+
 // Whether the recording holds a message with exactly this text.
 bool hasMessage(const testkit::RecordingFrontEnd& fe, const std::string& text);
 bool wasClosed(const testkit::RecordingFrontEnd& fe);

@@ -69,7 +69,9 @@ TEST(CheckCoreSizes, Core03OfEightyMibAsksOnlyWithTheNwimFolder) {
     ws.write("MYCD/AXPE/NTD.COM", "x");
     if (nwim) ws.mkdir("MYCD/AXPE/PE_NVS/NWIM");
     FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { checkCoreSizes(*f.form); }), -1);
+    EXPECT_EQ(
+        testkit::exitCodeOfClose([&] { f.form->state().sizes = checkCoreSizes(*f.form, f.root); }),
+        -1);
     std::vector<std::string> expected;
     if (nwim) expected.push_back("03PECORE被过度精简！是否继续？");
     EXPECT_EQ(questionsAsked(f.frontEnd), expected) << nwim;
@@ -85,7 +87,9 @@ TEST(CheckCoreSizes, NoToAnOverTrimQuestionCloses) {
   sparseFile(ws, "03PECORE/WXPE/BIG.DAT", 1000);
   ws.mkdir("MYCD");
   FormOnWorkspace f(ws, testkit::emptyToolStore(), "n");
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { checkCoreSizes(*f.form); }), 1);
+  EXPECT_EQ(
+      testkit::exitCodeOfClose([&] { f.form->state().sizes = checkCoreSizes(*f.form, f.root); }),
+      1);
   EXPECT_TRUE(core03test::wasClosed(f.frontEnd));
 }
 
@@ -107,7 +111,9 @@ TEST(CheckCoreSizes, Nt6TreeAtTheMinimumPassesAndOneByteLessAsks) {
     if (c.hive) ws.write("NT6XCORE/WINDOWS/SYSTEM32/config/drivers", "h");
     ws.mkdir("MYCD");
     FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { checkCoreSizes(*f.form); }), -1);
+    EXPECT_EQ(
+        testkit::exitCodeOfClose([&] { f.form->state().sizes = checkCoreSizes(*f.form, f.root); }),
+        -1);
     std::vector<std::string> expected;
     if (c.asks) expected.push_back("NT6XCORE被过度精简！是否继续？");
     EXPECT_EQ(questionsAsked(f.frontEnd), expected) << c.size;
@@ -129,7 +135,9 @@ TEST(CheckCoreSizes, YesToBothQuestionsStillChecksTheFreeSpace) {
     half -= piece;
   }
   FormOnWorkspace f(ws, testkit::emptyToolStore(), "yy");
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { checkCoreSizes(*f.form); }), 1);
+  EXPECT_EQ(
+      testkit::exitCodeOfClose([&] { f.form->state().sizes = checkCoreSizes(*f.form, f.root); }),
+      1);
   EXPECT_EQ(questionsAsked(f.frontEnd).size(), 2u);
   EXPECT_TRUE(core03test::hasMessage(f.frontEnd, f.root.substr(0, 1) + "盘可用空间太少啦！"));
   EXPECT_TRUE(core03test::wasClosed(f.frontEnd));

@@ -46,7 +46,7 @@ TEST(AddMultiCoreSupport, QuestionCarriesTheNoteOnlyWithoutUsb3Files) {
     for (const auto& name : c.usb3Files) ws.write("03PECORE/WXPE/SYSTEM32/DRIVERS/" + name);
     const auto before = testkit::snapshotTree(ws.root());
     FormOnWorkspace f(ws, testkit::emptyToolStore(), "n");
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), -1);
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(f.form->stepContext()); }), -1);
     ASSERT_EQ(f.frontEnd.events.size(), 1u);
     const Recorded& q = f.frontEnd.events[0];
     EXPECT_EQ(q.kind, Recorded::Kind::Question);
@@ -62,7 +62,7 @@ TEST(AddMultiCoreSupport, YesPatchesMovesAndParks) {
   testkit::TempWorkspace ws;
   core03test::write03peWorkspace(ws);
   FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(f.form->stepContext()); }), -1);
 
   EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"), golden("txtsetup_patched.sif"));
   EXPECT_EQ(ws.read("QIMPETEMP/TXTSETUPone"), golden("txtsetup_lower.sif"));
@@ -90,7 +90,7 @@ TEST(AddMultiCoreSupport, PresetDecidesWithoutAsking) {
     ws.write("SETTING.INI",
              std::string("[PRESET]\r\nGeneric 03PE multi-core CPU support=") + c.value + "\r\n");
     FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), -1);
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(f.form->stepContext()); }), -1);
     EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Question).size(), c.asks ? 1u : 0u) << c.value;
     EXPECT_EQ(ws.exists("QIMPETEMP/TXTSETUPone"), c.enabled) << c.value;
   }
@@ -121,7 +121,7 @@ TEST(AddMultiCoreSupport, UnpatchableFileGivesTheRepairMessageAndTheWorkspaceCom
     ws.write("03PECORE/WXPE/TXTSETUP.SIF", unpatchable);
     const auto before = testkit::snapshotTree(ws.root());
     FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), 1);
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(f.form->stepContext()); }), 1);
     EXPECT_TRUE(core03test::hasMessage(
         f.frontEnd, "发现TXTSETUP.SIF配置不当或多核CPU支持文件不完整，必须修复！"));
     EXPECT_TRUE(core03test::wasClosed(f.frontEnd));
@@ -139,7 +139,7 @@ TEST(AddMultiCoreSupport, MissingMultiCoreFileGivesTheRepairMessage) {
   core03test::write03peWorkspace(ws);
   ws.remove("03PEMUC/SETUPLDR.BIN");
   FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), 1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(f.form->stepContext()); }), 1);
   EXPECT_TRUE(core03test::hasMessage(
       f.frontEnd, "发现TXTSETUP.SIF配置不当或多核CPU支持文件不完整，必须修复！"));
 }
@@ -149,7 +149,7 @@ TEST(AddMultiCoreSupport, FailedBackupClosesWithoutMessage) {
   core03test::write03peWorkspace(ws);
   ws.remove("MYCD/AXPE/PXE_WIM.BIN");
   FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(*f.form); }), 1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { addMultiCoreSupport(f.form->stepContext()); }), 1);
   EXPECT_TRUE(f.frontEnd.texts(Recorded::Kind::Message).empty());
   EXPECT_TRUE(core03test::wasClosed(f.frontEnd));
 }
@@ -159,7 +159,7 @@ TEST(AddMultiCoreSupport, CloseTimeRestorePutsEverythingBack) {
   core03test::write03peWorkspace(ws);
   const auto before = testkit::snapshotTree(ws.root());
   FormOnWorkspace f(ws, testkit::emptyToolStore(), "y");
-  addMultiCoreSupport(*f.form);
+  addMultiCoreSupport(f.form->stepContext());
   EXPECT_EQ(testkit::exitCodeOfClose([&] { f.form->close(); }), 1);
   EXPECT_EQ(changesOutsideScratch(before, ws.root()), std::vector<std::string>{});
 }

@@ -75,13 +75,13 @@ TEST(Capture03peEndToEnd, RealImagexCapturesAndTheWorkspaceComesBack) {
           {{"CACLS", core03test::fakeCacls()}, {"MAGEX60X64", imagex}, {"MAGEX60", imagex}}),
       "yyn");
   testkit::checkTarget(*f.form, BuildTarget::BootmgrIso);
-  f.form->state().UPlusPlain = true;
+  f.form->state().choices.UPlusPlain = true;
   f.form->state().CaptureSeconds = 5;
 
   ASSERT_EQ(testkit::exitCodeOfClose([&] {
-              addMultiCoreSupport(*f.form);
-              checkCoreSizes(*f.form);
-              capture03pe(*f.form);
+              addMultiCoreSupport(f.form->stepContext());
+              f.form->state().sizes = checkCoreSizes(*f.form, f.root);
+              core03test::runCapture03pe(*f.form);
             }),
             -1)
       << ::testing::PrintToString(f.frontEnd.texts(testkit::Recorded::Kind::Error));

@@ -43,7 +43,7 @@ TEST(Capture03pe, CapturesTheRewrittenScriptAndPutsEverythingBack) {
   testkit::checkTarget(*f.form, BuildTarget::SetupldrIso);
   f.form->state().CaptureSeconds = 1;
 
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
 
   // The basic variant (no program package) was captured, without the BootPart driver.
   EXPECT_EQ(ws.read("CAPTURED.INI"), golden("pecmd_basic_plain.ini"));
@@ -51,7 +51,7 @@ TEST(Capture03pe, CapturesTheRewrittenScriptAndPutsEverythingBack) {
   const auto commands = f.frontEnd.texts(Recorded::Kind::Process);
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.back(), imagexCommandLine03pe(f.root, f.root + "MYCD\\AXPE\\"));
-  EXPECT_EQ(f.form->state().WorkerCommand, commands.back());
+  EXPECT_EQ(f.form->state().worker.command, commands.back());
 
   const WindowModel& w = f.form->window();
   EXPECT_EQ(w.control("Label1").caption, "正在创建MYCD\\AXPE\\03PE.WIM...");
@@ -89,7 +89,7 @@ TEST(Capture03pe, WithoutScriptNothingIsCapturedButBootPartGoesBack) {
   FormOnWorkspace f(ws, testkit::emptyToolStore());
   const std::string label = f.form->window().control("Label1").caption;
 
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
   EXPECT_TRUE(f.frontEnd.texts(Recorded::Kind::Process).empty());
   EXPECT_EQ(f.form->window().control("Label1").caption, label);
   EXPECT_EQ(f.form->window().memoLines().back(), "即将开始捕获03PECORE......");
@@ -104,7 +104,7 @@ TEST(Capture03pe, WithoutCoreNoReportLine) {
   ws.mkdir("QIMPETEMP");
   FormOnWorkspace f(ws, testkit::emptyToolStore());
   const auto memo = f.form->window().memoLines();
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
   EXPECT_EQ(f.form->window().memoLines(), memo);
   EXPECT_TRUE(f.frontEnd.events.empty());
 }
@@ -114,7 +114,7 @@ TEST(Capture03pe, ImageThatIsNotAWimIsReportedAfterThePutBacks) {
     testkit::TempWorkspace ws;
     core03test::write03peWorkspace(ws);
     FormOnWorkspace f(ws, testkit::toolStoreOf(rows(wimBytes)));
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), 1);
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), 1);
     EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error), std::vector<std::string>{kNoValidWimText});
     EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/PECMD.INI"), golden("pecmd_workspace.ini"));
     EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
@@ -127,7 +127,7 @@ TEST(Capture03pe, ReadOnlyOldImageEndsTheRunBeforeAnyChange) {
   ws.write("MYCD/AXPE/03PE.WIM", "old image");
   FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
   ASSERT_TRUE(platform::setAttributes(f.root + "MYCD\\AXPE\\03PE.WIM", platform::kAttrReadOnly));
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), 1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), 1);
   EXPECT_TRUE(core03test::hasMessage(f.frontEnd, "因无法删除MYCD\\AXPE\\03PE.WIM,程序不能继续！"));
   EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), "old image");
   EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
@@ -138,7 +138,7 @@ TEST(Capture03pe, OldImageIsReplaced) {
   core03test::write03peWorkspace(ws);
   ws.write("MYCD/AXPE/03PE.WIM", "old image");
   FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
   EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), kWim);
 }
 
@@ -152,7 +152,7 @@ TEST(Capture03pe, ImagexLeftFromThisRunIsReused) {
   only.erase("MAGEX60X64");
   only.erase("MAGEX60");
   FormOnWorkspace f(ws, testkit::toolStoreOf(only));
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
   EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), kWim);
 }
 
@@ -161,7 +161,7 @@ TEST(Capture03pe, BootPartGoesBackAlsoWithAnNt6Tree) {
   core03test::write03peWorkspace(ws);
   ws.mkdir("NT6XCORE/WINDOWS");
   FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
   for (const char* folder : {"03PECORE/WXPE/SYSTEM32/", "03PECORE/SYSTEM32/"}) {
     EXPECT_EQ(ws.read(std::string(folder) + "BOOTPART.EXE"), "bootpart exe") << folder;
     EXPECT_EQ(ws.read(std::string(folder) + "BOOTPART.SYS"), "bootpart sys") << folder;
@@ -175,8 +175,8 @@ TEST(Capture03pe, HiddenUPlusSwapsTheBootStoreOnlyWithTheSystem32Folder) {
     core03test::write03peWorkspace(ws);
     if (!system32) ws.remove("03PECORE/SYSTEM32");
     FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
-    f.form->state().UPlusHidden = true;
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+    f.form->state().choices.UPlusHidden = true;
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
     EXPECT_EQ(ws.read("MYCD/AXPE/BCD"), system32 ? "bcd uj" : "bcd original");
     EXPECT_EQ(ws.exists("QIMPETEMP/MYCD/AXPE/BCD"), system32);
     // The BootPart driver stays in the core for the hidden variant.
@@ -190,9 +190,9 @@ TEST(Capture03pe, HiddenUPlusWithNt6RemovesOnlyTheDriverCopiesOfTheRun) {
   ws.mkdir("NT6XCORE/WINDOWS");
   ws.write("03PECORE/SYSTEM32/BOOTPART.SYS", "nt6 copy");
   FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
-  f.form->state().UPlusHidden = true;
+  f.form->state().choices.UPlusHidden = true;
   f.form->state().BootPartCopies = {ws.winPath("03PECORE/SYSTEM32/BOOTPART.SYS")};
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { capture03pe(*f.form); }), -1);
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.SYS"));
   // The 2003 PE's own driver files were not copies of this run: they stay.
   EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
@@ -209,7 +209,7 @@ TEST(Capture03pe, WithoutScriptAndWithNt6TreeLeavesTheDriverAlone) {
   ws.mkdir("NT6XCORE/WINDOWS");
   const auto before = testkit::snapshotTree(ws.root());
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  capture03pe(*f.form);
+  core03test::runCapture03pe(*f.form);
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.EXE"));
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.SYS"));
   EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())),
@@ -235,7 +235,7 @@ TEST(Stage03peLayout, BuiltInAndExternalMoves) {
                  "03PECORE/AXPE/PE_NVS/OLD.WIM", "QIMPETEMP/"});
     if (c.nt6) ws.mkdir("NT6XCORE");
     FormOnWorkspace f(ws, testkit::emptyToolStore(), c.answers);
-    EXPECT_EQ(stage03peLayout(*f.form), c.variant);
+    EXPECT_EQ(stage03peLayout(f.form->stepContext()), c.variant);
     auto questions = f.frontEnd.events;
     ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
     if (c.asked) {

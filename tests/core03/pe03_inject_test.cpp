@@ -23,9 +23,9 @@ TEST(Inject03peScripts, LoaderVariantWithOnlyOneScriptRunsOnePassSilently) {
   ws.write("MYCD/AXPE/PE_NVS/OUTPART.WIM", "package");
   const std::string original = ws.read(kPass1);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  f.form->state().UPlusPlain = true;  // the WIMTOOL line is due
+  f.form->state().choices.UPlusPlain = true;  // the WIMTOOL line is due
 
-  inject03peScripts(*f.form, Inject03Variant::Loader);
+  inject03peScripts(f.form->stepContext(), f.form->state().choices, Inject03Variant::Loader);
   EXPECT_TRUE(f.frontEnd.events.empty());
   EXPECT_EQ(ws.read(kPass1), golden("pecmd_loader_external.ini"));
   EXPECT_EQ(ws.read("QIMPETEMP/N_TV03pe.INI"), original);
@@ -56,9 +56,9 @@ TEST(Inject03peScripts, WimtoolConditionFollowsTargetsAndUPlus) {
     ws.remove(kPass2);
     FormOnWorkspace f(ws, testkit::toolStoreOf({{"TQ8UDTOOL", "ud tool"}}));
     testkit::checkTarget(*f.form, c.target);
-    f.form->state().UPlusHidden = c.hidden;
-    f.form->state().UPlusPlain = c.plain;
-    inject03peScripts(*f.form, Inject03Variant::Basic);
+    f.form->state().choices.UPlusHidden = c.hidden;
+    f.form->state().choices.UPlusPlain = c.plain;
+    inject03peScripts(f.form->stepContext(), f.form->state().choices, Inject03Variant::Basic);
     EXPECT_EQ(ws.read(kPass1),
               golden(c.wimtool ? "pecmd_basic_wimtool.ini" : "pecmd_basic_plain.ini"))
         << wordOf(c.target) << c.hidden << c.plain;
@@ -70,7 +70,7 @@ TEST(Inject03peScripts, BasicVariantBothPassesAndRestore) {
   core03test::write03peWorkspace(ws);
   const auto before = testkit::snapshotTree(ws.root());
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  inject03peScripts(*f.form, Inject03Variant::Basic);
+  inject03peScripts(f.form->stepContext(), f.form->state().choices, Inject03Variant::Basic);
   EXPECT_TRUE(f.frontEnd.events.empty());
   EXPECT_EQ(ws.read(kPass1), golden("pecmd_basic_plain.ini"));
   EXPECT_EQ(ws.read(kPass2), golden("pecmd_basic_plain.ini") + "// second\r\n");
@@ -85,7 +85,10 @@ TEST(Inject03peScripts, BasicVariantMissingSecondScriptSaysSoAndGoesOn) {
   core03test::write03peWorkspace(ws);
   ws.remove(kPass2);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*f.form, Inject03Variant::Basic); }),
+  EXPECT_EQ(testkit::exitCodeOfClose([&] {
+              inject03peScripts(f.form->stepContext(), f.form->state().choices,
+                                Inject03Variant::Basic);
+            }),
             -1);
   EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Message),
             std::vector<std::string>{f.root + "03PECORE\\SYSTEM32\\PECMD.INI丢失，无法继续"});
@@ -98,7 +101,10 @@ TEST(Inject03peScripts, BrokenFirstScriptClosesBeforeParking) {
   const std::string broken = "REM\r\n" + cp936Line(kReservedFirstMarker) + "\r\n";
   ws.write(kPass1, broken);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*f.form, Inject03Variant::Loader); }),
+  EXPECT_EQ(testkit::exitCodeOfClose([&] {
+              inject03peScripts(f.form->stepContext(), f.form->state().choices,
+                                Inject03Variant::Loader);
+            }),
             1);
   EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Message),
             std::vector<std::string>{
@@ -129,7 +135,9 @@ TEST(Inject03peScripts, BrokenSecondScriptPutsTheFirstBackBeforeClosing) {
     const std::string original = ws.read(kPass1);
     ProbeFrontEnd probe(ws);
     auto form = testkit::makeForm(probe, ws);
-    EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*form, variant); }), 1);
+    EXPECT_EQ(testkit::exitCodeOfClose(
+                  [&] { inject03peScripts(form->stepContext(), form->state().choices, variant); }),
+              1);
     ASSERT_EQ(probe.texts(Recorded::Kind::Message).size(), 1u);
     EXPECT_EQ(probe.texts(Recorded::Kind::Message)[0],
               scriptLayoutMessage(form->workRoot() + "03PECORE\\SYSTEM32\\PECMD.INI"));
@@ -144,7 +152,7 @@ TEST(Inject03peScripts, UdTargetPlacesToolAndLoaderIniInBothSystemFolders) {
   core03test::write03peWorkspace(ws);
   FormOnWorkspace f(ws, testkit::toolStoreOf({{"TQ8UDTOOL", "ud tool"}}));
   testkit::checkTarget(*f.form, BuildTarget::UdDisk);
-  inject03peScripts(*f.form, Inject03Variant::Basic);
+  inject03peScripts(f.form->stepContext(), f.form->state().choices, Inject03Variant::Basic);
 
   const std::string ini =
       "[Readme]\r\n[Base]\r\nDriver=W\r\n[Filelist]\r\n0=/Qim_PE.ISO@0@E\r\n[TXT]\r\n"
@@ -156,7 +164,7 @@ TEST(Inject03peScripts, UdTargetPlacesToolAndLoaderIniInBothSystemFolders) {
   }
   EXPECT_EQ(ws.read(kPass1), golden("pecmd_basic_wimtool.ini"));
 
-  cleanUp03peScripts(*f.form);
+  cleanUp03peScripts(f.root, f.form->state().choices.target);
   for (const char* file : k03UdLoaderFiles) EXPECT_FALSE(ws.exists(file)) << file;
   EXPECT_EQ(ws.read(kPass1), golden("pecmd_workspace.ini"));
 }
@@ -166,7 +174,10 @@ TEST(Inject03peScripts, UdToolMissingFromTheStoreFailsWithTheScriptsUntouched) {
   core03test::write03peWorkspace(ws);
   FormOnWorkspace f(ws, testkit::emptyToolStore());
   testkit::checkTarget(*f.form, BuildTarget::UdDisk);
-  EXPECT_EQ(testkit::exitCodeOfClose([&] { inject03peScripts(*f.form, Inject03Variant::Basic); }),
+  EXPECT_EQ(testkit::exitCodeOfClose([&] {
+              inject03peScripts(f.form->stepContext(), f.form->state().choices,
+                                Inject03Variant::Basic);
+            }),
             1);
   EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error).size(), 1u);
   EXPECT_EQ(ws.read(kPass1), golden("pecmd_workspace.ini"));

@@ -36,7 +36,7 @@ struct CaptureRun {
     s.processor.known = true;
     s.processor.mhz = 3000;
     s.processor.count = 1;
-    s.ProcessorFactor = 1.0;
+    s.processor.factor = 1.0;
     s.processor.featureText = "MMX SSE SSE2";
   }
   int speedConstant() const { return nt6ImagexFor(sysinfo::is64BitWindows()).speedConstant; }
@@ -46,12 +46,12 @@ TEST(Nt6Capture, UdExternalCapturesTheGeneratedScriptAndRestores) {
   Nt6TreeOptions options;
   options.sysWow64 = true;
   CaptureRun run(options, BuildTarget::UdDisk);
-  run.form->state().ModeNt6x = Nt6Packaging::External;
+  run.form->state().choices.ModeNt6x = Nt6Packaging::External;
   run.ws.write("QIMPETEMP/imagex.exe", "imagex 6.0 of the 2003 PE");
   const Snapshot treeBefore = snapshotTree(run.ws.hostPath("NT6XCORE"));
 
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form);
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form);
 
   const FakeImage image = readFakeImage(run.ws.read(kWim));
   ASSERT_TRUE(image.valid);
@@ -64,7 +64,7 @@ TEST(Nt6Capture, UdExternalCapturesTheGeneratedScriptAndRestores) {
   const auto commands = run.fe.texts(Recorded::Kind::Process);
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.back(), nt6CaptureCommand(run.form->workRoot(), run.form->state().AxpeDir));
-  EXPECT_EQ(run.form->state().WorkerCommand, commands.back());
+  EXPECT_EQ(run.form->state().worker.command, commands.back());
 
   EXPECT_TRUE(compareSnapshots(treeBefore, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
   EXPECT_FALSE(run.ws.exists("QIMPETEMP/PECMD.INI"));
@@ -75,8 +75,8 @@ TEST(Nt6Capture, ReportAndEstimateFromTheMeasuredTree) {
   CaptureRun run({}, BuildTarget::DiskInstall);
   run.ws.write("NT6XCORE/WINDOWS/SYSTEM32/BIG.DLL", std::string(3 * 1048576, 'b'));
   run.form->state().processor.count = 2;
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form);
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form);
 
   const auto& memo = run.form->window().memoLines();
   ASSERT_GE(memo.size(), 6u);
@@ -86,7 +86,7 @@ TEST(Nt6Capture, ReportAndEstimateFromTheMeasuredTree) {
   EXPECT_EQ(memo[3], "NT6XCORE大小：3.0MB");
   EXPECT_EQ(memo[4], "");
   EXPECT_EQ(memo[5], "捕获NT6XCORE约耗时 0 秒");
-  EXPECT_DOUBLE_EQ(run.form->state().ProcessorFactor, 1.68);
+  EXPECT_DOUBLE_EQ(run.form->state().processor.factor, 1.68);
   EXPECT_EQ(run.form->state().CaptureSeconds, 0);
 }
 
@@ -99,14 +99,14 @@ TEST(Nt6Capture, GathersProcessorFiguresAndMeasuresTheTreeAfresh) {
   s.sizes.known = true;
   s.sizes.sizeNt6x = 8000000;  // a figure of the core-size check, stale by now: it must not be used
   int gathered = 0;
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form, [&](MainForm& f) {
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form, [&](ProcessorFigures& p) {
     ++gathered;
-    f.state().processor.mhz = 1000;
-    f.state().processor.count = 2;
-    f.state().ProcessorFactor = 1.0;
-    f.state().processor.featureText = "SSE2";
-    f.state().processor.known = true;
+    p.mhz = 1000;
+    p.count = 2;
+    p.factor = 1.0;
+    p.featureText = "SSE2";
+    p.known = true;
   });
   EXPECT_EQ(gathered, 1);
   const int expected = static_cast<int>(0.0795 * 3 * 1048576 / run.speedConstant() / 1.68 / 1000);
@@ -121,10 +121,10 @@ TEST(Nt6Capture, GathersProcessorFiguresAndMeasuresTheTreeAfresh) {
 
 TEST(Nt6Capture, AllBuiltInKeepsOnlyBootFilesAndTheNewImageOnTheMedium) {
   CaptureRun run({}, BuildTarget::UdDisk, fakeToolRows(), "y");
-  neizhint6wim(*run.form, run.form->workRoot());
-  ASSERT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form);
+  runNeizhint6wim(*run.form);
+  ASSERT_EQ(run.form->state().choices.ModeNt6x, Nt6Packaging::AllBuiltIn);
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form);
 
   const FakeImage image = readFakeImage(run.ws.read(kWim));
   ASSERT_TRUE(image.valid);
@@ -151,10 +151,10 @@ TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
     auto rows = fakeToolRows();
     rows["MAGEXX64"] = rows["MAGEX62"] = imagex;
     CaptureRun run({}, BuildTarget::UdDisk, rows);
-    run.form->state().ModeNt6x = Nt6Packaging::External;
+    run.form->state().choices.ModeNt6x = Nt6Packaging::External;
     const Snapshot treeBefore = snapshotTree(run.ws.hostPath("NT6XCORE"));
-    injectNt6xScript(*run.form);
-    const int code = exitCodeOfClose([&] { captureNt6x(*run.form); });
+    runInjectNt6xScript(*run.form);
+    const int code = exitCodeOfClose([&] { runCaptureNt6x(*run.form); });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(run.fe.texts(Recorded::Kind::Error), std::vector<std::string>{nt6NoImageText()});
     EXPECT_TRUE(compareSnapshots(treeBefore, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
@@ -164,8 +164,8 @@ TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
 TEST(Nt6Capture, OldImageIsReplaced) {
   CaptureRun run({}, BuildTarget::DiskInstall);
   run.ws.write(kWim, "an old image");
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form);
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form);
   EXPECT_TRUE(readFakeImage(run.ws.read(kWim)).valid);
 }
 

@@ -21,7 +21,7 @@ struct ChoiceRun {
     writeNt6Workspace(ws, options);
     form = makeForm(fe, ws);
     before = snapshotTree(ws.root());
-    neizhint6wim(*form, ws.winPath());
+    runNeizhint6wim(*form);
   }
   std::vector<Recorded> questions() const {
     std::vector<Recorded> out;
@@ -47,7 +47,7 @@ TEST(Nt6Choice, AsksWithTheProductOfTheTree) {
     EXPECT_EQ(asked[0].text, nt6QuestionText(phrase));
     EXPECT_EQ(asked[0].style, 0x24u);
     // No: external, recorded before the question; nothing moves.
-    EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::External);
+    EXPECT_EQ(run.form->state().choices.ModeNt6x, Nt6Packaging::External);
     EXPECT_TRUE(compareSnapshots(run.before, snapshotTree(run.ws.root())).empty());
   }
 }
@@ -65,7 +65,7 @@ TEST(Nt6Choice, PresetDecidesWithoutAsking) {
     options.settingIni = presetIni(c.value);
     ChoiceRun run(options, "");
     EXPECT_TRUE(run.questions().empty()) << c.value;
-    EXPECT_EQ(run.form->state().ModeNt6x, c.mode) << c.value;
+    EXPECT_EQ(run.form->state().choices.ModeNt6x, c.mode) << c.value;
     EXPECT_EQ(run.ws.isFile(R"(NT6XCORE\AXPE\NT6X\OUTPART.INI)"),
               c.mode == Nt6Packaging::AllBuiltIn)
         << c.value;
@@ -77,7 +77,7 @@ TEST(Nt6Choice, PresetNullAsks) {
   options.settingIni = presetIni("null");
   ChoiceRun run(options, "y");
   EXPECT_EQ(run.questions().size(), 1u);
-  EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
+  EXPECT_EQ(run.form->state().choices.ModeNt6x, Nt6Packaging::AllBuiltIn);
 }
 
 TEST(Nt6Choice, WithoutConfigSystemNothingHappens) {
@@ -87,15 +87,15 @@ TEST(Nt6Choice, WithoutConfigSystemNothingHappens) {
   const Snapshot before = snapshotTree(ws.root());
   RecordingFrontEnd fe("y");
   auto form = makeForm(fe, ws);
-  neizhint6wim(*form, ws.winPath());
+  runNeizhint6wim(*form);
   EXPECT_TRUE(fe.events.empty());
-  EXPECT_EQ(form->state().ModeNt6x, Nt6Packaging::Undecided);
+  EXPECT_EQ(form->state().choices.ModeNt6x, Nt6Packaging::Undecided);
   EXPECT_TRUE(compareSnapshots(before, snapshotTree(ws.root())).empty());
 }
 
 TEST(Nt6Choice, AllBuiltInMovesWithoutNetworkPackages) {
   ChoiceRun run({}, "y");
-  EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
+  EXPECT_EQ(run.form->state().choices.ModeNt6x, Nt6Packaging::AllBuiltIn);
   const auto diff = compareSnapshots(run.before, snapshotTree(run.ws.root()));
   const std::vector<std::string> moved = {"NT6X/OUTPART.INI",
                                           "NT6X/PROGS/TOOLS.7Z",
@@ -132,7 +132,7 @@ TEST(Nt6Choice, AllBuiltInIntoExistingFoldersWithNetworkPackages) {
   ws.write(R"(NT6XCORE\AXPE\PE_NVS\KEEP.TXT)", "keep");
   RecordingFrontEnd fe("y");
   auto form = makeForm(fe, ws);
-  neizhint6wim(*form, ws.winPath());
+  runNeizhint6wim(*form);
   EXPECT_TRUE(ws.isFile("NT6XCORE/AXPE/NT6X/OUTPART.INI"));
   EXPECT_TRUE(ws.isFile("NT6XCORE/AXPE/PE_NVS/NWIM/A.WIM"));
   EXPECT_TRUE(ws.isFile("NT6XCORE/AXPE/PE_NVS/KEEP.TXT"));

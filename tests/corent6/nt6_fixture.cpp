@@ -4,9 +4,25 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/main_form.h"
+#include "corent6/nt6_choice.h"
+#include "corent6/nt6_inject.h"
 #include "platform/codepage.h"
 
 namespace keldan::testkit {
+
+void runNeizhint6wim(MainForm& form) {
+  form.state().choices.ModeNt6x = neizhint6wim(form.stepContext());
+}
+
+void runInjectNt6xScript(MainForm& form) {
+  injectNt6xScript(form.stepContext(), form.state().choices);
+}
+
+void runCaptureNt6x(MainForm& form, const ProcessorGatherer& gather) {
+  BuildState& s = form.state();
+  s.CaptureSeconds = captureNt6x(form.stepContext(), s.processor, gather);
+}
 
 std::string goldenBytes(const std::string& name) {
   std::ifstream in(std::string(KELDAN_CORENT6_GOLDEN) + "/" + name, std::ios::binary);

@@ -3,9 +3,20 @@
 #include <map>
 #include <string>
 
+#include "corent6/nt6_capture.h"
 #include "tests/common/workspace.h"
 
+namespace keldan {
+class MainForm;
+}
+
 namespace keldan::testkit {
+
+// The NT6 steps on a form as the pipeline calls them: each gets the form's step context and
+// choices, and what it decides is kept in the form's state.
+void runNeizhint6wim(MainForm& form);
+void runInjectNt6xScript(MainForm& form);
+void runCaptureNt6x(MainForm& form, const ProcessorGatherer& gather = {});
 
 // A golden file (UTF-8, LF) as the bytes of a PE script (CP936, CR LF).
 std::string goldenBytes(const std::string& name);

@@ -102,10 +102,10 @@ TEST(Nt6ImagexE2e, UdExternalImageHoldsTheGeneratedScript) {
   options.sysWow64 = true;
   E2eRun run(options, BuildTarget::UdDisk, "n");
   const Snapshot before = snapshotTree(run.ws.root());
-  neizhint6wim(*run.form, run.form->workRoot());
-  ASSERT_EQ(run.form->state().ModeNt6x, Nt6Packaging::External);
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form);  // no processor figures: the default estimate paces the bar
+  runNeizhint6wim(*run.form);
+  ASSERT_EQ(run.form->state().choices.ModeNt6x, Nt6Packaging::External);
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form);  // no processor figures: the default estimate paces the bar
 
   const WimFacts wim = readWim(run.ws.hostPath("MYCD/AXPE/NT6X/NT6X.WIM"),
                                {"/WINDOWS/SYSTEM32/PECMD.INI", "/WINDOWS/SYSWOW64/TQ8UDTOOL.EXE",
@@ -140,12 +140,12 @@ TEST(Nt6ImagexE2e, UdSizeLineAndEstimateFollowTheCapturedTree) {
   s.processor.known = true;
   s.processor.mhz = 100;
   s.processor.count = 1;
-  s.ProcessorFactor = 1.0;
+  s.processor.factor = 1.0;
   s.processor.featureText = "SSE2";
 
-  neizhint6wim(*run.form, run.form->workRoot());
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form);
+  runNeizhint6wim(*run.form);
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form);
 
   const uint64_t captured = wimTotalBytes(run.ws.hostPath("MYCD/AXPE/NT6X/NT6X.WIM"));
   ASSERT_GT(captured, s.sizes.sizeNt6x);
@@ -163,10 +163,10 @@ TEST(Nt6ImagexE2e, UdSizeLineAndEstimateFollowTheCapturedTree) {
 
 TEST(Nt6ImagexE2e, AllBuiltInImageHoldsThePackages) {
   E2eRun run({}, BuildTarget::UdDisk, "y");
-  neizhint6wim(*run.form, run.form->workRoot());
-  ASSERT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
-  injectNt6xScript(*run.form);
-  captureNt6x(*run.form);
+  runNeizhint6wim(*run.form);
+  ASSERT_EQ(run.form->state().choices.ModeNt6x, Nt6Packaging::AllBuiltIn);
+  runInjectNt6xScript(*run.form);
+  runCaptureNt6x(*run.form);
 
   const WimFacts wim = readWim(run.ws.hostPath("MYCD/AXPE/NT6X/NT6X.WIM"),
                                {"/WINDOWS/SYSTEM32/PECMD.INI", "/AXPE/NT6X/OUTPART.INI",

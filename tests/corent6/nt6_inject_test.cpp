@@ -28,7 +28,7 @@ struct InjectRun {
     writeNt6Workspace(ws, options);
     form = makeForm(fe, ws, toolStoreOf(std::move(rows)));
     testkit::checkTarget(*form, target);
-    form->state().ModeNt6x = mode;
+    form->state().choices.ModeNt6x = mode;
   }
 };
 
@@ -37,7 +37,7 @@ TEST(Nt6Inject, UdExternalPlacesToolAndLoaderInSystemFolder) {
     Nt6TreeOptions options;
     options.sysWow64 = sysWow64;
     InjectRun run(options, BuildTarget::UdDisk, Nt6Packaging::External);
-    injectNt6xScript(*run.form);
+    runInjectNt6xScript(*run.form);
 
     EXPECT_EQ(run.ws.read(kScript),
               goldenBytes(sysWow64 ? "ud_external_syswow64.ini" : "ud_external_system32.ini"));
@@ -64,7 +64,7 @@ TEST(Nt6Inject, UdExternalPlacesToolAndLoaderInSystemFolder) {
 
 TEST(Nt6Inject, NoUdFilesOtherwise) {
   InjectRun run({}, BuildTarget::DiskInstall, Nt6Packaging::Undecided);
-  injectNt6xScript(*run.form);
+  runInjectNt6xScript(*run.form);
   EXPECT_EQ(run.ws.read(kScript), goldenBytes("disk_install.ini"));
   EXPECT_FALSE(run.ws.exists("NT6XCORE/WINDOWS/SYSTEM32/TQ8UDTOOL.EXE"));
   EXPECT_FALSE(run.ws.exists("NT6XCORE/WINDOWS/SYSTEM32/TQ8UDLOAD7.INI"));
@@ -77,7 +77,7 @@ TEST(Nt6Inject, LayoutFailureClosesBeforeParking) {
   const std::string broken = joinLinesCrLf(lines);
   run.ws.write(kScript, broken);
 
-  const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
+  const int code = exitCodeOfClose([&] { runInjectNt6xScript(*run.form); });
   EXPECT_EQ(code, 1);
   const auto messages = run.fe.texts(Recorded::Kind::Message);
   ASSERT_EQ(messages.size(), 1u);
@@ -91,7 +91,7 @@ TEST(Nt6Inject, FailedUdUnpackLeavesTheTreeAsFound) {
   rows.erase("TQ8UDTOOL");
   InjectRun run({}, BuildTarget::UdDisk, Nt6Packaging::External, rows);
   const Snapshot before = snapshotTree(run.ws.hostPath("NT6XCORE"));
-  const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
+  const int code = exitCodeOfClose([&] { runInjectNt6xScript(*run.form); });
   EXPECT_EQ(code, 1);
   EXPECT_EQ(run.fe.texts(Recorded::Kind::Error).size(), 1u);
   EXPECT_TRUE(compareSnapshots(before, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
@@ -108,7 +108,7 @@ using namespace testkit;
 TEST(Nt6Inject, FailedParkNeverOverwritesTheWorkspaceScript) {
   InjectRun run({}, BuildTarget::DiskInstall, Nt6Packaging::Undecided);
   run.ws.write("QIMPETEMP/PECMD.INI/IN.TXT", "a folder where the parked script would go");
-  const int code = exitCodeOfClose([&] { injectNt6xScript(*run.form); });
+  const int code = exitCodeOfClose([&] { runInjectNt6xScript(*run.form); });
   EXPECT_EQ(code, 1);
   EXPECT_EQ(run.fe.texts(Recorded::Kind::Error),
             std::vector<std::string>{"无法暂存" + run.form->workRoot() +

@@ -10,6 +10,11 @@
 
 namespace keldan::testkit {
 
+void MediaFixture::runMediaOutput(const MediaOutputTimings& timings) {
+  BuildState& s = form_->state();
+  s.AxpeDir = mediaOutput(form_->stepContext(), s.choices, {s.UdReady, s.BootPartCopies}, timings);
+}
+
 std::string fakeOscdimg(const std::string& logPath, int exitCode, bool imageAnyway,
                         const std::string& failFor) {
   std::string script = "#!/bin/sh\nlog='" + logPath + "'\n";

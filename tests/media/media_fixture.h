@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "media/media_output.h"
 #include "tests/common/form_kit.h"
 #include "tests/common/recording_front_end.h"
 #include "tests/common/workspace.h"
@@ -45,6 +46,9 @@ class MediaFixture {
   void setTools(std::map<std::string, std::string> rows);
 
   MainForm& form() { return *form_; }
+  // The media-output stage as the pipeline calls it: the form's context, choices and flags; the
+  // AxpeDir it leaves is kept in the form's state.
+  void runMediaOutput(const MediaOutputTimings& timings = {});
   std::string t() const { return ws.winPath() + "QIMPETEMP\\"; }
   // Waits (up to 5 s) until a detached removal has taken the folder away.
   bool waitGone(const std::string& rel) const;

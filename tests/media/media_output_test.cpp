@@ -52,7 +52,7 @@ class MediaOutput : public ::testing::Test, public testkit::MediaFixture {
   }
 
   int run(unsigned waitSeconds = 600) {
-    return testkit::exitCodeOfClose([&] { mediaOutput(form(), MediaOutputTimings{waitSeconds}); });
+    return testkit::exitCodeOfClose([&] { runMediaOutput(MediaOutputTimings{waitSeconds}); });
   }
 
   // The log once it holds `lines` lines (the launcher runs detached).
@@ -95,8 +95,8 @@ TEST_F(MediaOutput, HandOffWordsAndWhatIsPlacedForThem) {
     ws.write("MYCD/AXPE/VBE/bootpe", "ud boot");
     front.events.clear();
     testkit::checkTarget(form(), c.target);
-    form().state().UPlusPlain = c.plain;
-    form().state().UPlusHidden = c.hidden;
+    form().state().choices.UPlusPlain = c.plain;
+    form().state().choices.UPlusHidden = c.hidden;
 
     EXPECT_EQ(run(), -1);
     const std::string command = form().state().AxpeDir + "MORVANT.EXE" + c.words;
@@ -117,7 +117,7 @@ TEST_F(MediaOutput, UdRunWithExternalNt6MakesBothImagesAndPutsMycdTogether) {
   sibling("rm -rf \"$root/QIMPETEMP\"\necho image > Mini_DirER+DOS.ISO\n");
   testkit::checkTarget(form(), BuildTarget::UdDisk);
   form().state().UdReady = true;
-  form().state().ModeNt6x = Nt6Packaging::External;
+  form().state().choices.ModeNt6x = Nt6Packaging::External;
   testkit::Snapshot before = testkit::snapshotTree(ws.root());
 
   EXPECT_EQ(run(), -1);
@@ -173,7 +173,7 @@ TEST_F(MediaOutput, UdHandOffPutsParkedEntriesHomeBeforeTheSiblingRemovesTheScra
   sibling("rm -rf \"$root/QIMPETEMP\"\n");
   testkit::checkTarget(form(), BuildTarget::UdDisk);
   form().state().UdReady = true;
-  form().state().ModeNt6x = Nt6Packaging::External;
+  form().state().choices.ModeNt6x = Nt6Packaging::External;
 
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(ws.read("NT6XCORE/WINDOWS/SYSTEM32/DRIVERS/NETADAPT.SYS"), "network driver");
@@ -213,7 +213,7 @@ TEST_F(MediaOutput, ScratchFolderThatNeverGoesIsReportedAndTheFollowUpGoesOn) {
           "'\nls \"$root/direrNT6Xcd2/AXPE/NT6X\" >> '" + log + "'\n");
   testkit::checkTarget(form(), BuildTarget::UdDisk);
   form().state().UdReady = true;
-  form().state().ModeNt6x = Nt6Packaging::AllBuiltIn;
+  form().state().choices.ModeNt6x = Nt6Packaging::AllBuiltIn;
   EXPECT_EQ(run(1), -1);
   EXPECT_EQ(front.texts(Recorded::Kind::Message),
             std::vector<std::string>{scratchStillThereMessage(form().workRoot() + "QIMPETEMP", 1)});
@@ -248,7 +248,7 @@ TEST_F(MediaOutput, FailedNt6xImageIsReportedWithTheTreeWhole) {
               {"nt6uj", std::string(4096, 'Z')}});
     testkit::checkTarget(form(), BuildTarget::UdDisk);
     form().state().UdReady = true;
-    form().state().ModeNt6x = Nt6Packaging::External;
+    form().state().choices.ModeNt6x = Nt6Packaging::External;
 
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(front.texts(Recorded::Kind::Error), std::vector<std::string>{c.error});

@@ -38,7 +38,7 @@ class SetupldrIso : public ::testing::Test, public testkit::MediaFixture {
 
   // Runs the stage; the exit code of a close, or -1 when the run ended normally.
   int run() {
-    return testkit::exitCodeOfClose([&] { mediaOutput(form()); });
+    return testkit::exitCodeOfClose([&] { runMediaOutput(); });
   }
 
   std::vector<std::string> messages() const { return front.texts(Recorded::Kind::Message); }
@@ -91,7 +91,7 @@ TEST_F(SetupldrIso, UefiFormKeepsBcdWithHiddenUplusAndLeavesAPresentOscdimg) {
   ASSERT_EQ(std::system(("chmod +x " + ws.hostPath("QIMPETEMP/oscdimg.exe")).c_str()), 0);
   setTools({{"miniz", std::string(2048, 'M')}});  // no oscdimg row: the placed one is used
   testkit::checkTarget(form(), BuildTarget::SetupldrIso);
-  form().state().UPlusHidden = true;
+  form().state().choices.UPlusHidden = true;
   EXPECT_EQ(run(), -1);
   ASSERT_FALSE(commands().empty());
   EXPECT_NE(commands()[0].find(" -bootdata:2#p00,e,b" + t() + "b.bif#pEF,e,b" + t() +

@@ -122,14 +122,16 @@ TEST(AbortPaths, AllBuiltInNt6LayoutComesBackAfterAnOverTrimNo) {
   PipelineRun run(ws, BuildTarget::BootmgrIso);
   FakeSteps fake;
   bool movedIn = false;
-  fake.actions["neizhint6wim"] = [](MainForm& form) { neizhint6wim(form, form.workRoot()); };
+  fake.actions["neizhint6wim"] = [](MainForm& form) {
+    form.state().choices.ModeNt6x = neizhint6wim(form.stepContext());
+  };
   fake.actions["checkCoreSizes"] = [&](MainForm& form) {
     movedIn = ws.isFile("NT6XCORE/AXPE/PE_NVS/NWIM/A.WIM");
     form.close();  // "No" at the NT6 over-trim question
   };
   EXPECT_EQ(run.click(fake.steps()), 1);
   EXPECT_TRUE(movedIn);
-  EXPECT_EQ(run.form->state().ModeNt6x, Nt6Packaging::AllBuiltIn);
+  EXPECT_EQ(run.form->state().choices.ModeNt6x, Nt6Packaging::AllBuiltIn);
   EXPECT_EQ(pipelinetest::differencesAfterClose(ws, before), Strings{});
 }
 

@@ -51,10 +51,10 @@ TEST(BootFiles, HiddenUPlusChecksTheDriverItNeeds) {
     ws.writeAll(r.files);
     PipelineRun run(ws, BuildTarget::Grub4dosIso);
     const int code =
-        testkit::exitCodeOfClose([&] { prepareHiddenUPlusBootFiles(*run.form, false); });
+        testkit::exitCodeOfClose([&] { prepareHiddenUPlusBootFiles(*run.form, run.root, false); });
     EXPECT_EQ(code, r.closes ? 1 : -1);
     EXPECT_EQ(run.messages(), r.closes ? Strings{kUPlusMessage} : Strings{});
-    EXPECT_EQ(run.form->state().WorkerCommand, "");  // no longer a path prefix of the driver
+    EXPECT_EQ(run.form->state().worker.command, "");  // no longer a path prefix of the driver
   }
 }
 
@@ -67,17 +67,16 @@ TEST(BootFiles, HiddenUPlusCopiesTheNt6DriverWithoutOverwriting) {
   ws.mkdir("03PECORE/WXPE/SYSTEM32");
   ws.write("MYCD/AXPE/BOOTMGR", "bootmgr");
   PipelineRun run(ws, BuildTarget::BootmgrIso);
-  prepareHiddenUPlusBootFiles(*run.form, true);
+  const Strings copies = prepareHiddenUPlusBootFiles(*run.form, run.root, true);
   EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.SYS"), "own sys");
   EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "nt6 exe");
   EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"), "nt6 sys");
   EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.EXE"), "nt6 exe");
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPT64.SYS"));
   // The three copies that landed are remembered; the 2003 PE's own SYS is not among them.
-  EXPECT_EQ(run.form->state().BootPartCopies,
-            Strings({run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
-                     run.root + "03PECORE\\SYSTEM32\\BOOTPART.EXE",
-                     run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"}));
+  EXPECT_EQ(copies, Strings({run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.SYS",
+                             run.root + "03PECORE\\SYSTEM32\\BOOTPART.EXE",
+                             run.root + "03PECORE\\WXPE\\SYSTEM32\\BOOTPART.EXE"}));
   EXPECT_EQ(ws.read("MYCD/BOOTMGR"), "bootmgr");
   EXPECT_FALSE(ws.exists("MYCD/AXPE/BOOTMGR"));
 }
@@ -115,7 +114,7 @@ TEST(BootFiles, UefiMovesIntoTheNt6TreeOnlyWhenItHasItsBootFolders) {
   ws.write("8PE_EFI/EFI/BOOT/BOOTX64.EFI", "x64");
   ws.mkdir("MYCD/AXPE");
   PipelineRun run(ws, BuildTarget::Grub4dosIso);
-  placeUefiBootFiles(*run.form);
+  placeUefiBootFiles(run.root);
   EXPECT_FALSE(ws.exists("NT6XCORE"));  // no file may take the name of a missing folder
   EXPECT_TRUE(ws.isFile("8PE_EFI/WINLOAD.EFI"));
   EXPECT_TRUE(ws.isFile("8PE_EFI/WINLOAD.EFI.MUI"));
@@ -123,7 +122,7 @@ TEST(BootFiles, UefiMovesIntoTheNt6TreeOnlyWhenItHasItsBootFolders) {
   EXPECT_EQ(ws.read("MYCD/EFI/BOOT/BOOTX64.EFI"), "x64");
 
   // A later build finds the inbox empty: the moves fail quietly.
-  placeUefiBootFiles(*run.form);
+  placeUefiBootFiles(run.root);
   EXPECT_EQ(ws.read("MYCD/BOOTMGR.EFI"), "bootmgr efi");
   EXPECT_TRUE(run.messages().empty());
 }

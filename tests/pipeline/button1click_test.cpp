@@ -94,7 +94,7 @@ TEST(Button1Click, HiddenUPlusRunsThePackagingChoiceAndSkipsTheKeyPressQuestion)
     EXPECT_EQ(run.click(fake.steps()), -1);
     EXPECT_EQ(run.questionCaptions(), (Strings{kUPlusCaption, "制作高端隐藏型U+ ISO？"}));
     EXPECT_EQ(fake.calls, r.calls);
-    EXPECT_TRUE(run.form->state().UPlusHidden);
+    EXPECT_TRUE(run.form->state().choices.UPlusHidden);
     EXPECT_EQ(ws.isFile("MYCD/BOOTMGR"), r.bootmgrAtCdRoot);
     EXPECT_EQ(ws.isFile("MYCD/AXPE/BOOTMGR"), !r.bootmgrAtCdRoot);
     EXPECT_EQ(ws.read("03PECORE/WXPE/SYSTEM32/BOOTPART.SYS"), "nt6 bootpart sys");
@@ -177,14 +177,14 @@ TEST(Button1Click, ClearsTheStateOfAnEarlierRunAndPassesOverEmptySteps) {
   pipelinetest::writeFullWorkspace(ws);
   PipelineRun run(ws, BuildTarget::DiskInstall);
   BuildState& state = run.form->state();
-  state.UPlusHidden = state.UPlusPlain = state.UdReady = true;
-  state.ModeNt6x = Nt6Packaging::AllBuiltIn;
+  state.choices.UPlusHidden = state.choices.UPlusPlain = state.UdReady = true;
+  state.choices.ModeNt6x = Nt6Packaging::AllBuiltIn;
   FakeSteps fake;
   bool cleared = false;
   fake.actions["checkCoreSizes"] = [&](MainForm& f) {
     const BuildState& s = f.state();
-    cleared =
-        !s.UPlusHidden && !s.UPlusPlain && !s.UdReady && s.ModeNt6x == Nt6Packaging::Undecided;
+    cleared = !s.choices.UPlusHidden && !s.choices.UPlusPlain && !s.UdReady &&
+              s.choices.ModeNt6x == Nt6Packaging::Undecided;
   };
   EXPECT_EQ(run.click(fake.steps({"machineReport", "mediaOutput"})), -1);
   EXPECT_TRUE(cleared);

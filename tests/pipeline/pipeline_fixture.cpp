@@ -9,42 +9,62 @@ namespace keldan::pipelinetest {
 
 using testkit::Recorded;
 
+namespace {
+
+// The fakes act on the form whose context they are given (the context's dialogs are the form's).
+MainForm& formOf(const StepContext& ctx) { return dynamic_cast<MainForm&>(ctx.ui); }
+
+}  // namespace
+
 BuildSteps FakeSteps::steps(const Strings& leaveEmpty) {
   auto empty = [&](const char* name) {
     return std::find(leaveEmpty.begin(), leaveEmpty.end(), name) != leaveEmpty.end();
   };
-  auto step = [this, &empty](const char* name) -> BuildSteps::Step {
-    if (empty(name)) return {};
-    std::string n = name;
-    return [this, n](MainForm& form) {
-      calls.push_back(n);
-      auto it = actions.find(n);
-      if (it != actions.end()) it->second(form);
-    };
+  // Records the call and runs the action given for the name, on the step's form.
+  auto record = [this](const std::string& name, const StepContext& ctx) -> MainForm& {
+    calls.push_back(name);
+    MainForm& form = formOf(ctx);
+    auto it = actions.find(name);
+    if (it != actions.end()) it->second(form);
+    return form;
   };
   BuildSteps s;
-  if (!empty("neizhint6wim")) {
-    s.neizhint6wim = [this](MainForm& form, const std::string& root) {
-      calls.push_back("neizhint6wim");
-      if (root != form.workRoot()) calls.push_back("neizhint6wim: wrong root " + root);
-      auto it = actions.find("neizhint6wim");
-      if (it != actions.end()) it->second(form);
+  // Steps that decide a value hand back what the form's state holds after the action.
+  if (!empty("neizhint6wim"))
+    s.neizhint6wim = [record](const StepContext& ctx) {
+      return record("neizhint6wim", ctx).state().choices.ModeNt6x;
     };
-  }
-  s.addMultiCoreSupport = step("addMultiCoreSupport");
-  s.checkCoreSizes = step("checkCoreSizes");
-  s.machineReport = step("machineReport");
-  s.capture03pe = step("capture03pe");
-  s.injectNt6xScript = step("injectNt6xScript");
-  s.captureNt6x = step("captureNt6x");
-  s.mediaOutput = step("mediaOutput");
-  if (s.mediaOutput) {
-    // As the real stage does, the media output ends the run.
-    s.mediaOutput = [inner = s.mediaOutput](MainForm& form) {
-      inner(form);
+  if (!empty("addMultiCoreSupport"))
+    s.addMultiCoreSupport = [record](const StepContext& ctx) {
+      record("addMultiCoreSupport", ctx);
+    };
+  if (!empty("checkCoreSizes"))
+    s.checkCoreSizes = [record](const StepContext& ctx) {
+      return record("checkCoreSizes", ctx).state().sizes;
+    };
+  if (!empty("machineReport"))
+    s.machineReport = [record](const StepContext& ctx, const CoreSizes&, ProcessorFigures&) {
+      return record("machineReport", ctx).state().CaptureSeconds;
+    };
+  if (!empty("capture03pe"))
+    s.capture03pe = [record](const StepContext& ctx, const RunChoices&, const Strings&, int) {
+      record("capture03pe", ctx);
+    };
+  if (!empty("injectNt6xScript"))
+    s.injectNt6xScript = [record](const StepContext& ctx, const RunChoices&) {
+      record("injectNt6xScript", ctx);
+    };
+  if (!empty("captureNt6x"))
+    s.captureNt6x = [record](const StepContext& ctx, ProcessorFigures&) {
+      return record("captureNt6x", ctx).state().CaptureSeconds;
+    };
+  // As the real stage does, the media output ends the run.
+  if (!empty("mediaOutput"))
+    s.mediaOutput = [record](const StepContext& ctx, const RunChoices&, const MediaOutputInputs&) {
+      MainForm& form = record("mediaOutput", ctx);
       form.endRun();
+      return form.state().AxpeDir;
     };
-  }
   return s;
 }
 

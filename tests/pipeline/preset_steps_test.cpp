@@ -86,20 +86,20 @@ TEST(PresetSteps, QuestionsCarryTheirCaptionTextAndStyle) {
   };
   const Row rows[] = {
       {"network",
-       removeNetworkSupport,
+       [](MainForm& f) { removeNetworkSupport(f, f.workRoot()); },
        "n",
        {"是否关闭X64_8PE网络支持？"},
        {"\r\r无需网络支持，请选“是(Y)”\r\r启用网络支持，请选“否(N)”\r\r"},
        {0x2124}},
       {"U+",
-       chooseUPlus,
+       [](MainForm& f) { chooseUPlus(f.stepContext(), f.state().choices); },
        "yn",
        {" 制作支持UltraISO USB_HDD+ V2的ISO？", "制作高端隐藏型U+ ISO？"},
        {"\r\r需要支持UltraISO U+，请选“是(Y)”\r\r用 于 量产或刻录光盘，请选“否(N)”\r\r",
         "\r\r高端隐藏型  请选“是(Y)”\r\r非隐藏型U+ 请选“否(N)”\r\r"},
        {0x2124, 0x2124}},
       {"key press",
-       chooseKeyPress,
+       [](MainForm& f) { chooseKeyPress(f.stepContext()); },
        "n",
        {"问题"},
        {"是否关闭\r\r“Press any key to boot from CD/DVD...”\r\r这个功能？"},
@@ -155,11 +155,11 @@ TEST(PresetSteps, AnswerRuleOnPresetValues) {
     if (r.setting)
       ws.write("SETTING.INI", presetFile(std::string(r.setting) + "High-End Hidden=N\r\n"));
     PipelineRun run(ws, BuildTarget::Grub4dosIso, "yn");
-    chooseUPlus(*run.form);
+    chooseUPlus(run.form->stepContext(), run.form->state().choices);
     const Strings captions = run.questionCaptions();
     EXPECT_EQ(!captions.empty() && captions[0] == kSupportUPlusQuestion.caption, r.asked);
-    EXPECT_EQ(run.form->state().UPlusPlain, r.yes);
-    EXPECT_FALSE(run.form->state().UPlusHidden);
+    EXPECT_EQ(run.form->state().choices.UPlusPlain, r.yes);
+    EXPECT_FALSE(run.form->state().choices.UPlusHidden);
   }
 }
 
@@ -183,10 +183,10 @@ TEST(PresetSteps, UPlusSetsOneFlagAndParksBootfix) {
                                        "\r\nHigh-End Hidden=" + r.hidden + "\r\n"));
     if (r.bootfixPresent) ws.write("MYCD/AXPE/BOOTFIX.BIN", "bootfix");
     PipelineRun run(ws, BuildTarget::BootmgrIso);
-    chooseUPlus(*run.form);
+    chooseUPlus(run.form->stepContext(), run.form->state().choices);
     EXPECT_TRUE(run.questionCaptions().empty());
-    EXPECT_EQ(run.form->state().UPlusHidden, r.uplusHidden);
-    EXPECT_EQ(run.form->state().UPlusPlain, r.uplusPlain);
+    EXPECT_EQ(run.form->state().choices.UPlusHidden, r.uplusHidden);
+    EXPECT_EQ(run.form->state().choices.UPlusPlain, r.uplusPlain);
     EXPECT_EQ(ws.read("QIMPETEMP/mycd/axpe/BOOTFIX.BIN") == "bootfix", r.parked);
     EXPECT_EQ(ws.exists("MYCD/AXPE/BOOTFIX.BIN"), r.bootfixPresent && !r.parked);
   }
@@ -200,7 +200,7 @@ TEST(PresetSteps, KeyPressChoiceParksOrProtectsBootfix) {
                                        (yes ? "y" : "n") + "\r\n"));
     ws.write("MYCD/AXPE/BOOTFIX.BIN", "bootfix");
     PipelineRun run(ws, BuildTarget::SetupldrIso);
-    chooseKeyPress(*run.form);
+    chooseKeyPress(run.form->stepContext());
     EXPECT_TRUE(run.questionCaptions().empty());
     EXPECT_EQ(ws.isFile("QIMPETEMP/mycd/axpe/BOOTFIX.BIN"), yes);
     EXPECT_EQ(ws.isFile("MYCD/AXPE/BOOTFIX.BIN"), !yes);
@@ -240,7 +240,7 @@ struct NetworkWorkspace {
 TEST(PresetSteps, NetworkRemovalParksListedEntriesAndRefusesTraversal) {
   NetworkWorkspace n("y");
   PipelineRun run(n.ws, BuildTarget::DiskInstall);
-  removeNetworkSupport(*run.form);
+  removeNetworkSupport(*run.form, run.root);
   EXPECT_TRUE(run.questionCaptions().empty());
   testkit::TempWorkspace& ws = n.ws;
   EXPECT_EQ(ws.read("QIMPETEMP/NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"), "foo");
@@ -286,7 +286,7 @@ TEST(PresetSteps, NetworkRemovalJudgesTheResolvedPath) {
     n.ws.write("SETTING.INI",
                presetFile("Remove network support=y\r\n", std::string(r.line) + "\r\n"));
     PipelineRun run(n.ws, BuildTarget::DiskInstall);
-    removeNetworkSupport(*run.form);
+    removeNetworkSupport(*run.form, run.root);
     const bool refused = std::string(r.parked).empty();
     EXPECT_EQ(n.ws.exists(r.home), refused);
     if (!refused) {
@@ -306,7 +306,7 @@ TEST(PresetSteps, NetworkRemovalNeedsYesAnd64BitNt6) {
   {
     NetworkWorkspace n("n");
     PipelineRun run(n.ws, BuildTarget::DiskInstall);
-    removeNetworkSupport(*run.form);
+    removeNetworkSupport(*run.form, run.root);
     EXPECT_TRUE(n.ws.isFile("NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"));
     EXPECT_FALSE(n.ws.exists("QIMPETEMP"));
   }
@@ -314,7 +314,7 @@ TEST(PresetSteps, NetworkRemovalNeedsYesAnd64BitNt6) {
     NetworkWorkspace n("null");
     n.ws.remove("NT6XCORE/WINDOWS/SYSWOW64");  // neither read nor asked
     PipelineRun run(n.ws, BuildTarget::DiskInstall, "y");
-    removeNetworkSupport(*run.form);
+    removeNetworkSupport(*run.form, run.root);
     EXPECT_TRUE(run.questionCaptions().empty());
     EXPECT_TRUE(n.ws.isFile("NT6XCORE/WINDOWS/SYSTEM32/drivers/foo.sys"));
   }

@@ -106,9 +106,11 @@ TEST_F(WindowRun, CloseRequestRunsFormClose) {
 TEST_F(WindowRun, BuildThatEndsLeavesTheLoop) {
   int mediaOutputs = 0;
   BuildSteps steps;
-  steps.mediaOutput = [&](MainForm& f) {  // the media output ends the run itself
+  // the media output ends the run itself
+  steps.mediaOutput = [&](const StepContext& ctx, const RunChoices&, const MediaOutputInputs&) {
     ++mediaOutputs;
-    f.endRun();
+    ctx.ui.endRun();
+    return ctx.axpeDir;
   };
   ASSERT_TRUE(start(steps));
   chooseDiskTarget();
@@ -124,13 +126,14 @@ TEST_F(WindowRun, CloseWhileTheBuildPumpsEndsTheBuildThere) {
   bool afterPump = false;
   int pumps = 0;
   BuildSteps steps;
-  steps.mediaOutput = [&](MainForm& f) {
+  steps.mediaOutput = [&](const StepContext& ctx, const RunChoices&, const MediaOutputInputs&) {
     QTimer::singleShot(0, [this] { window->close(); });
     for (pumps = 0; pumps < 50; ++pumps) {
       QTest::qWait(5);  // let the close be queued and delivered by the next pump
-      f.pumpMessages();
+      ctx.ui.pumpMessages();
     }
     afterPump = true;
+    return ctx.axpeDir;
   };
   ASSERT_TRUE(start(steps));
   chooseDiskTarget();
@@ -144,7 +147,10 @@ TEST_F(WindowRun, CloseWhileTheBuildPumpsEndsTheBuildThere) {
 
 TEST_F(WindowRun, ErrorInAStepIsShownAndClosesThroughTheRestore) {
   BuildSteps steps;
-  steps.mediaOutput = [](MainForm&) { throw std::runtime_error("imagex left no image"); };
+  steps.mediaOutput = [](const StepContext&, const RunChoices&,
+                         const MediaOutputInputs&) -> std::string {
+    throw std::runtime_error("imagex left no image");
+  };
   ASSERT_TRUE(start(steps));
   chooseDiskTarget();
   qttest::BoxDriver driver;

@@ -27,7 +27,7 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   state.sizes.freeBytes = 13249974108;  // 12.34 GiB
   form->window().memoAdd("earlier line");
 
-  machineReport(*form);
+  state.CaptureSeconds = machineReport(form->stepContext(), state.sizes, state.processor);
 
   const auto& memo = form->window().memoLines();
   ASSERT_EQ(memo.size(), 11u);
@@ -52,10 +52,10 @@ TEST_F(MachineReportStep, WritesTheReportAndLeavesTheFigures) {
   EXPECT_EQ(state.processor.count, platform::processorCount());
   EXPECT_EQ(state.processor.featureText, trimControls(sysinfo::cpuFeatureList()));
   EXPECT_DOUBLE_EQ(
-      state.ProcessorFactor,
+      state.processor.factor,
       sysinfo::processorFactor(vendor, state.processor.featureText, sysinfo::cpuBrandString()));
   EXPECT_EQ(state.CaptureSeconds,
-            sysinfo::captureSeconds03pe(vendor, state.ProcessorFactor, state.sizes.size03pe,
+            sysinfo::captureSeconds03pe(vendor, state.processor.factor, state.sizes.size03pe,
                                         platform::is64BitHost(), state.processor.mhz));
 }
 
@@ -63,12 +63,12 @@ TEST_F(MachineReportStep, ProcessorDataWithoutReport) {
   BuildState& state = form->state();
   const auto memoBefore = form->window().memoLines();
 
-  ensureProcessorData(*form);
+  ensureProcessorData(state.processor);
 
   EXPECT_TRUE(state.processor.known);
   EXPECT_EQ(state.processor.count, platform::processorCount());
   EXPECT_EQ(state.processor.featureText, trimControls(sysinfo::cpuFeatureList()));
-  EXPECT_GT(state.ProcessorFactor, 0.0);
+  EXPECT_GT(state.processor.factor, 0.0);
   EXPECT_EQ(form->window().memoLines(), memoBefore);
 }
 
@@ -78,14 +78,14 @@ TEST_F(MachineReportStep, KnownProcessorDataIsKept) {
   state.processor.mhz = 1234;
   state.processor.count = 3;
   state.processor.featureText = "MMX";
-  state.ProcessorFactor = 0.75;
+  state.processor.factor = 0.75;
 
-  ensureProcessorData(*form);
+  ensureProcessorData(state.processor);
 
   EXPECT_EQ(state.processor.mhz, 1234);
   EXPECT_EQ(state.processor.count, 3u);
   EXPECT_EQ(state.processor.featureText, "MMX");
-  EXPECT_DOUBLE_EQ(state.ProcessorFactor, 0.75);
+  EXPECT_DOUBLE_EQ(state.processor.factor, 0.75);
 }
 
 }  // namespace

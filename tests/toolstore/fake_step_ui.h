@@ -29,6 +29,8 @@ class FakeStepUi : public StepUi {
   void message(const std::string& text) override { messages.push_back(text); }
   bool ask(const std::string& caption, const std::string& text, unsigned style) override;
   void note(const std::string&) override {}
+  void minimise() override {}
+  void endRun() override {}
   [[noreturn]] void close() override;
   [[noreturn]] void fail(const std::string& text) override;
 };
