@@ -6,10 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <random>
-#include <sstream>
 #include <thread>
 
+#include "tests/common/demo_workspace.h"
 #include "tests/common/shell.h"
 #include "tests/common/workspace.h"
 
@@ -25,16 +24,14 @@ class CliE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     demo_ = ws.hostPath("demo");
-    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(demo_) +
-                    " >/dev/null"),
-              0);
+    ASSERT_TRUE(testkit::makeSmallDemo(KELDAN_MAKE_DEMO, demo_));
     std::filesystem::copy_file(KELDAN_BINARY, demo_ + "/keldan");
     before_ = testkit::snapshotTree(demo_);
   }
 
   // Runs keldan in the workspace with standard output and error in files; the exit code.
   int run(const std::string& args, const std::string& env = "") {
-    const std::string instance = "keldan-cli-e2e-" + std::to_string(std::random_device()());
+    const std::string instance = testkit::uniqueInstance("keldan-cli-e2e-");
     return shell("cd " + shellQuoted(demo_) + " && env " + env + " KELDAN_INSTANCE=" + instance +
                  " ./keldan " + args + " >" + shellQuoted(ws.hostPath("out")) + " 2>" +
                  shellQuoted(ws.hostPath("err")) + " </dev/null");
@@ -110,14 +107,11 @@ TEST_F(CliE2E, HeadlessBuildKeepsToolOutputInTheLogAndSaysWhatItMade) {
   EXPECT_EQ(ws.read("out"), "");
 
   // Every event has its time, in order; the end names the image with its size.
-  std::istringstream in(ws.read("t.jsonl"));
-  std::string line;
   double t = 0;
   Json end;
-  while (std::getline(in, line)) {
-    const Json e = Json::parse(line);
-    ASSERT_TRUE(e["t"].is_number()) << line;
-    EXPECT_GE(e["t"].get<double>(), t) << line;
+  for (const Json& e : testkit::transcriptEvents(ws.hostPath("t.jsonl"))) {
+    ASSERT_TRUE(e["t"].is_number()) << e;
+    EXPECT_GE(e["t"].get<double>(), t) << e;
     t = e["t"].get<double>();
     if (e["event"] == "end") end = e;
   }

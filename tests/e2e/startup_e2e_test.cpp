@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "platform/instance.h"
+#include "tests/common/demo_workspace.h"
 #include "tests/common/shell.h"
 #include "tests/common/workspace.h"
 
@@ -24,11 +24,9 @@ class StartupE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     ws_ = ws.hostPath("demo");
-    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(ws_) +
-                    " >/dev/null"),
-              0);
+    ASSERT_TRUE(testkit::makeSmallDemo(KELDAN_MAKE_DEMO, ws_));
     std::filesystem::copy_file(KELDAN_BINARY, ws_ + "/keldan");
-    instance_ = "keldan-e2e-" + std::to_string(std::random_device()());
+    instance_ = testkit::uniqueInstance("keldan-e2e-");
   }
 
   // Runs keldan in the workspace (or another current folder) with a transcript beside it.
@@ -38,13 +36,7 @@ class StartupE2E : public ::testing::Test {
                  shellQuoted(ws.hostPath("t.jsonl")) + " 2>/dev/null");
   }
 
-  std::vector<Json> transcript() const {
-    std::vector<Json> events;
-    std::istringstream in(ws.read("t.jsonl"));
-    std::string line;
-    while (std::getline(in, line)) events.push_back(Json::parse(line));
-    return events;
-  }
+  std::vector<Json> transcript() const { return testkit::transcriptEvents(ws.hostPath("t.jsonl")); }
 
   // The last recorded state of a control.
   static Json lastControl(const std::vector<Json>& events, const std::string& name) {

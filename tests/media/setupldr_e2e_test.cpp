@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <regex>
 #include <sstream>
 
 #include "media/setupldr_text.h"
 #include "support/toolstore.h"
+#include "tests/common/demo_workspace.h"
 #include "tests/common/shell.h"
 #include "tests/common/workspace.h"
 
@@ -60,28 +60,20 @@ class SetupldrE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     demo_ = ws.hostPath("demo");
-    ASSERT_EQ(shell("bash " + shellQuoted(KELDAN_MAKE_DEMO) + " --small " + shellQuoted(demo_) +
-                    " >/dev/null"),
-              0);
+    ASSERT_TRUE(testkit::makeSmallDemo(KELDAN_MAKE_DEMO, demo_));
     before_ = testkit::snapshotTree(demo_);
     std::filesystem::copy_file(KELDAN_BINARY, demo_ + "/keldan");
   }
 
   int runKeldan() {
-    const std::string instance = "keldan-media-e2e-" + std::to_string(std::random_device()());
+    const std::string instance = testkit::uniqueInstance("keldan-media-e2e-");
     return shell("cd " + shellQuoted(demo_) + " && KELDAN_INSTANCE=" + instance +
                  " KELDAN_SIBLING_LOG=" + shellQuoted(ws.hostPath("SIBLING.LOG")) +
                  " ./keldan --headless --target setupldr --answers y,y" + " --transcript " +
                  shellQuoted(ws.hostPath("t.jsonl")) + " >/dev/null 2>&1");
   }
 
-  std::vector<Json> transcript() const {
-    std::vector<Json> events;
-    std::istringstream in(ws.read("t.jsonl"));
-    std::string line;
-    while (std::getline(in, line)) events.push_back(Json::parse(line));
-    return events;
-  }
+  std::vector<Json> transcript() const { return testkit::transcriptEvents(ws.hostPath("t.jsonl")); }
 
   testkit::TempWorkspace ws;
   std::string demo_;
