@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace keldan::iso::host {
+namespace keldan::iso {
 
-struct Entry {
+struct HostEntry {
   std::string name;     // UTF-8
   bool folder = false;  // otherwise a regular file
   uint64_t size = 0;
@@ -22,9 +22,9 @@ struct Entry {
 
 // The entries of a folder, links followed; entries that are neither files nor folders (and
 // dangling links) are left out. Order is the system's.
-bool listFolder(const std::string& path, std::vector<Entry>& entries, std::string& error);
+bool listFolder(const std::string& path, std::vector<HostEntry>& entries, std::string& error);
 // One path, links followed; false (with the reason) when it does not exist.
-bool statPath(const std::string& path, Entry& entry, std::string& error);
+bool statPath(const std::string& path, HostEntry& entry, std::string& error);
 
 // The host path of a path given to a tool: on POSIX the Windows form "Z:\a\b" is mapped as the
 // platform layer maps it, on Windows the path is used as it is. "" when it cannot be mapped.
@@ -35,12 +35,12 @@ std::vector<std::string> commandArguments(int argc, char** argv);
 std::string ansiName(const std::string& utf8);
 
 // Sequential reads of one file.
-class Reader {
+class HostReader {
  public:
-  Reader() = default;
-  ~Reader();
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
+  HostReader() = default;
+  ~HostReader();
+  HostReader(const HostReader&) = delete;
+  HostReader& operator=(const HostReader&) = delete;
 
   bool open(const std::string& path, std::string& error);
   // Up to `size` bytes from the current position: `got` is 0 at the end. When the range is a
@@ -60,13 +60,13 @@ class Reader {
 };
 
 // The output image: a new file beside the target that becomes the target on commit() and is
-// removed when the Writer goes away without one.
-class Writer {
+// removed when the HostWriter goes away without one.
+class HostWriter {
  public:
-  Writer() = default;
-  ~Writer();
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
+  HostWriter() = default;
+  ~HostWriter();
+  HostWriter(const HostWriter&) = delete;
+  HostWriter& operator=(const HostWriter&) = delete;
 
   bool create(const std::string& targetPath, std::string& error);
   bool write(const char* data, size_t size, std::string& error);
@@ -86,4 +86,4 @@ class Writer {
   std::string tempPath_;
 };
 
-}  // namespace keldan::iso::host
+}  // namespace keldan::iso

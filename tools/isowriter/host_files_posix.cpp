@@ -16,12 +16,12 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-namespace keldan::iso::host {
+namespace keldan::iso {
 namespace {
 
 std::string reason() { return std::strerror(errno); }
 
-bool entryOf(const std::string& path, const std::string& name, Entry& entry) {
+bool entryOf(const std::string& path, const std::string& name, HostEntry& entry) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return false;
   if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
@@ -42,7 +42,7 @@ mode_t creationMode() {
 
 }  // namespace
 
-bool listFolder(const std::string& path, std::vector<Entry>& entries, std::string& error) {
+bool listFolder(const std::string& path, std::vector<HostEntry>& entries, std::string& error) {
   DIR* dir = opendir(path.c_str());
   if (!dir) {
     error = "cannot read the folder " + path + ": " + reason();
@@ -51,7 +51,7 @@ bool listFolder(const std::string& path, std::vector<Entry>& entries, std::strin
   errno = 0;
   while (dirent* d = readdir(dir)) {
     std::string name = d->d_name;
-    Entry entry;
+    HostEntry entry;
     if (name != "." && name != ".." && entryOf(path + "/" + name, name, entry))
       entries.push_back(entry);
     errno = 0;
@@ -62,7 +62,7 @@ bool listFolder(const std::string& path, std::vector<Entry>& entries, std::strin
   return ok;
 }
 
-bool statPath(const std::string& path, Entry& entry, std::string& error) {
+bool statPath(const std::string& path, HostEntry& entry, std::string& error) {
   size_t slash = path.find_last_of('/');
   if (entryOf(path, slash == std::string::npos ? path : path.substr(slash + 1), entry)) return true;
   error = path + " does not exist";
@@ -77,11 +77,11 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
 
 std::string ansiName(const std::string& utf8) { return platform::utf8ToCp936(utf8); }
 
-Reader::~Reader() {
+HostReader::~HostReader() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
-bool Reader::open(const std::string& path, std::string& error) {
+bool HostReader::open(const std::string& path, std::string& error) {
   path_ = path;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info;
@@ -96,7 +96,7 @@ bool Reader::open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Reader::read(char* buffer, size_t size, size_t& got, bool& hole, std::string& error) {
+bool HostReader::read(char* buffer, size_t size, size_t& got, bool& hole, std::string& error) {
   int fd = static_cast<int>(handle_);
   got = 0;
   hole = false;
@@ -137,7 +137,7 @@ bool Reader::read(char* buffer, size_t size, size_t& got, bool& hole, std::strin
   return true;
 }
 
-bool Reader::readAt(uint64_t offset, char* buffer, size_t size, std::string& error) {
+bool HostReader::readAt(uint64_t offset, char* buffer, size_t size, std::string& error) {
   size_t done = 0;
   while (done < size) {
     ssize_t n = pread(static_cast<int>(handle_), buffer + done, size - done,
@@ -153,9 +153,9 @@ bool Reader::readAt(uint64_t offset, char* buffer, size_t size, std::string& err
   return true;
 }
 
-Writer::~Writer() { discard(); }
+HostWriter::~HostWriter() { discard(); }
 
-bool Writer::create(const std::string& targetPath, std::string& error) {
+bool HostWriter::create(const std::string& targetPath, std::string& error) {
   discard();
   target_ = targetPath;
   std::string pattern = targetPath + ".part-XXXXXX";
@@ -171,7 +171,7 @@ bool Writer::create(const std::string& targetPath, std::string& error) {
   return true;
 }
 
-bool Writer::write(const char* data, size_t size, std::string& error) {
+bool HostWriter::write(const char* data, size_t size, std::string& error) {
   while (size > 0) {
     ssize_t n = ::write(static_cast<int>(handle_), data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -185,13 +185,13 @@ bool Writer::write(const char* data, size_t size, std::string& error) {
   return true;
 }
 
-bool Writer::skip(uint64_t size, std::string& error) {
+bool HostWriter::skip(uint64_t size, std::string& error) {
   if (lseek(static_cast<int>(handle_), static_cast<off_t>(size), SEEK_CUR) >= 0) return true;
   error = "cannot write " + tempPath_ + ": " + reason();
   return false;
 }
 
-bool Writer::finish(uint64_t size, std::string& error) {
+bool HostWriter::finish(uint64_t size, std::string& error) {
   int fd = static_cast<int>(handle_);
   handle_ = -1;
   bool ok = ftruncate(fd, static_cast<off_t>(size)) == 0 && fchmod(fd, creationMode()) == 0;
@@ -200,7 +200,7 @@ bool Writer::finish(uint64_t size, std::string& error) {
   return ok;
 }
 
-bool Writer::commit(std::string& error) {
+bool HostWriter::commit(std::string& error) {
   if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
     error = "cannot rename the finished image to " + target_ + ": " + reason();
     return false;
@@ -209,11 +209,11 @@ bool Writer::commit(std::string& error) {
   return true;
 }
 
-void Writer::discard() {
+void HostWriter::discard() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
   handle_ = -1;
   if (!tempPath_.empty()) unlink(tempPath_.c_str());
   tempPath_.clear();
 }
 
-}  // namespace keldan::iso::host
+}  // namespace keldan::iso

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace keldan::iso::host {
+namespace keldan::iso {
 namespace {
 
 constexpr int64_t kEpochIn100ns = 116444736000000000LL;  // 1601-01-01 to 1970-01-01
@@ -53,7 +53,7 @@ int64_t unixSeconds(const FILETIME& time) {
 HANDLE handleOf(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 // Attributes of a path with links followed: the target's when the path is a reparse point.
-bool entryOf(const std::string& path, const std::string& name, Entry& entry) {
+bool entryOf(const std::string& path, const std::string& name, HostEntry& entry) {
   HANDLE h = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -74,7 +74,7 @@ bool entryOf(const std::string& path, const std::string& name, Entry& entry) {
 
 }  // namespace
 
-bool listFolder(const std::string& path, std::vector<Entry>& entries, std::string& error) {
+bool listFolder(const std::string& path, std::vector<HostEntry>& entries, std::string& error) {
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW(wide(path + "\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
@@ -83,7 +83,7 @@ bool listFolder(const std::string& path, std::vector<Entry>& entries, std::strin
   }
   do {
     std::string name = narrow(found.cFileName, CP_UTF8);
-    Entry entry;
+    HostEntry entry;
     if (name != "." && name != ".." && entryOf(path + "\\" + name, name, entry))
       entries.push_back(entry);
   } while (FindNextFileW(find, &found));
@@ -93,7 +93,7 @@ bool listFolder(const std::string& path, std::vector<Entry>& entries, std::strin
   return ok;
 }
 
-bool statPath(const std::string& path, Entry& entry, std::string& error) {
+bool statPath(const std::string& path, HostEntry& entry, std::string& error) {
   size_t slash = path.find_last_of("\\/");
   if (entryOf(path, slash == std::string::npos ? path : path.substr(slash + 1), entry)) return true;
   error = path + " does not exist";
@@ -113,11 +113,11 @@ std::vector<std::string> commandArguments(int, char**) {
 
 std::string ansiName(const std::string& utf8) { return narrow(wide(utf8), 936); }
 
-Reader::~Reader() {
+HostReader::~HostReader() {
   if (handle_ != -1) CloseHandle(handleOf(handle_));
 }
 
-bool Reader::open(const std::string& path, std::string& error) {
+bool HostReader::open(const std::string& path, std::string& error) {
   path_ = path;
   HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -132,7 +132,7 @@ bool Reader::open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Reader::read(char* buffer, size_t size, size_t& got, bool& hole, std::string& error) {
+bool HostReader::read(char* buffer, size_t size, size_t& got, bool& hole, std::string& error) {
   hole = false;
   DWORD want = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
   DWORD n = 0;
@@ -145,7 +145,7 @@ bool Reader::read(char* buffer, size_t size, size_t& got, bool& hole, std::strin
   return true;
 }
 
-bool Reader::readAt(uint64_t offset, char* buffer, size_t size, std::string& error) {
+bool HostReader::readAt(uint64_t offset, char* buffer, size_t size, std::string& error) {
   size_t done = 0;
   while (done < size) {
     OVERLAPPED at{};
@@ -163,9 +163,9 @@ bool Reader::readAt(uint64_t offset, char* buffer, size_t size, std::string& err
   return true;
 }
 
-Writer::~Writer() { discard(); }
+HostWriter::~HostWriter() { discard(); }
 
-bool Writer::create(const std::string& targetPath, std::string& error) {
+bool HostWriter::create(const std::string& targetPath, std::string& error) {
   discard();
   target_ = targetPath;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -184,7 +184,7 @@ bool Writer::create(const std::string& targetPath, std::string& error) {
   return false;
 }
 
-bool Writer::write(const char* data, size_t size, std::string& error) {
+bool HostWriter::write(const char* data, size_t size, std::string& error) {
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
     DWORD n = 0;
@@ -198,7 +198,7 @@ bool Writer::write(const char* data, size_t size, std::string& error) {
   return true;
 }
 
-bool Writer::skip(uint64_t size, std::string& error) {
+bool HostWriter::skip(uint64_t size, std::string& error) {
   LARGE_INTEGER move;
   move.QuadPart = static_cast<LONGLONG>(size);
   if (SetFilePointerEx(handleOf(handle_), move, nullptr, FILE_CURRENT)) return true;
@@ -206,7 +206,7 @@ bool Writer::skip(uint64_t size, std::string& error) {
   return false;
 }
 
-bool Writer::finish(uint64_t size, std::string& error) {
+bool HostWriter::finish(uint64_t size, std::string& error) {
   HANDLE h = handleOf(handle_);
   handle_ = -1;
   LARGE_INTEGER end;
@@ -217,7 +217,7 @@ bool Writer::finish(uint64_t size, std::string& error) {
   return ok;
 }
 
-bool Writer::commit(std::string& error) {
+bool HostWriter::commit(std::string& error) {
   if (!MoveFileExW(wide(tempPath_).c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     error = "cannot rename the finished image to " + target_ + ": " + reason();
     return false;
@@ -226,11 +226,11 @@ bool Writer::commit(std::string& error) {
   return true;
 }
 
-void Writer::discard() {
+void HostWriter::discard() {
   if (handle_ != -1) CloseHandle(handleOf(handle_));
   handle_ = -1;
   if (!tempPath_.empty()) DeleteFileW(wide(tempPath_).c_str());
   tempPath_.clear();
 }
 
-}  // namespace keldan::iso::host
+}  // namespace keldan::iso

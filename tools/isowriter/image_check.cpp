@@ -50,7 +50,7 @@ class Checker {
 
   const ImageInput& input_;
   const Layout& layout_;
-  host::Reader reader_;
+  HostReader reader_;
   std::string error_;
 };
 

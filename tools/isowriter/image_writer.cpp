@@ -81,7 +81,7 @@ void putDescriptors(const ImageInput& input, const Layout& layout, std::string& 
 }
 
 // Reads exactly `size` bytes (holes as zeros) or fails with "changed".
-bool readFull(host::Reader& reader, char* buffer, size_t size, const FileData& file,
+bool readFull(HostReader& reader, char* buffer, size_t size, const FileData& file,
               std::string& error) {
   for (size_t done = 0; done < size;) {
     size_t got = 0;
@@ -100,7 +100,7 @@ bool readFull(host::Reader& reader, char* buffer, size_t size, const FileData& f
 // The 32-bit sum of the little-endian words of a boot file from byte 64 on.
 bool bootFileChecksum(const FileData& file, std::vector<char>& buffer, uint32_t& sum,
                       std::string& error) {
-  host::Reader reader;
+  HostReader reader;
   if (!reader.open(file.hostPath, error)) return false;
   sum = 0;
   for (uint64_t at = 0; at < file.size;) {
@@ -118,17 +118,17 @@ bool bootFileChecksum(const FileData& file, std::vector<char>& buffer, uint32_t&
 
 class DataCopier {
  public:
-  DataCopier(host::Writer& out, const ProgressFn& progress, uint64_t total)
+  DataCopier(HostWriter& out, const ProgressFn& progress, uint64_t total)
       : out_(out), progress_(progress), total_(total), buffer_(kCopyBlock) {}
 
   bool copy(const FileData& file, uint32_t lba, std::string& error);
   void start(uint64_t done) { done_ = done; }
 
  private:
-  bool copyBytes(host::Reader& reader, const FileData& file, const std::string& patch,
+  bool copyBytes(HostReader& reader, const FileData& file, const std::string& patch,
                  std::string& error);
 
-  host::Writer& out_;
+  HostWriter& out_;
   const ProgressFn& progress_;
   uint64_t total_;
   uint64_t done_ = 0;
@@ -146,7 +146,7 @@ bool DataCopier::copy(const FileData& file, uint32_t lba, std::string& error) {
     if (!bootFileChecksum(file, buffer_, sum, error)) return false;
     patch = bootInfoTable(kPvdLba, lba, static_cast<uint32_t>(file.size), sum);
   }
-  host::Reader reader;
+  HostReader reader;
   if (!reader.open(file.hostPath, error)) return false;
   if (reader.size() != file.size) {
     error = file.hostPath + " changed size while the image was made";
@@ -159,7 +159,7 @@ bool DataCopier::copy(const FileData& file, uint32_t lba, std::string& error) {
   return true;
 }
 
-bool DataCopier::copyBytes(host::Reader& reader, const FileData& file, const std::string& patch,
+bool DataCopier::copyBytes(HostReader& reader, const FileData& file, const std::string& patch,
                            std::string& error) {
   for (uint64_t at = 0; at < file.size;) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(file.size - at, buffer_.size()));
@@ -209,7 +209,7 @@ bool metadataSectors(const ImageInput& input, const Layout& layout, std::string&
   return true;
 }
 
-bool writeImage(const ImageInput& input, const Layout& layout, host::Writer& out,
+bool writeImage(const ImageInput& input, const Layout& layout, HostWriter& out,
                 const ProgressFn& progress, std::string& error) {
   std::string meta;
   if (!metadataSectors(input, layout, meta, error) || !out.write(meta.data(), meta.size(), error))

@@ -20,7 +20,7 @@ using ProgressFn = std::function<void(uint64_t done, uint64_t total)>;
 bool metadataSectors(const ImageInput& input, const Layout& layout, std::string& bytes,
                      std::string& error);
 
-bool writeImage(const ImageInput& input, const Layout& layout, host::Writer& out,
+bool writeImage(const ImageInput& input, const Layout& layout, HostWriter& out,
                 const ProgressFn& progress, std::string& error);
 
 }  // namespace keldan::iso

@@ -17,37 +17,41 @@ struct Child {
   std::string id;
 };
 
-// The visible children of a folder with unique identifiers, in the standard's order.
-std::vector<Child> isoChildren(const ImageInput& input, const Node& folder) {
+// The visible children of a folder with unique identifiers, for one tree: the ISO 9660 tree or the
+// Joliet tree, which differ in what hides a node (`hidden`) and in how names are made (`nameOf`),
+// kept unique (`makeUnique`) and written (`identifier`).
+template <typename Name, typename NameOf, typename MakeUnique, typename Identifier>
+std::vector<Child> treeChildren(const ImageInput& input, const Node& folder, bool Node::*hidden,
+                                NameOf nameOf, MakeUnique makeUnique, Identifier identifier) {
   std::vector<size_t> nodes;
-  std::vector<IsoName> names;
+  std::vector<Name> names;
   for (size_t c : folder.children) {
     const Node& n = input.nodes[c];
-    if (n.hideIso) continue;
+    if (n.*hidden) continue;
     nodes.push_back(c);
-    names.push_back(isoNameOf(n.ansiName, n.folder, input.names));
+    names.push_back(nameOf(n));
   }
-  makeUniqueIso(names, input.names);
+  makeUnique(names);
   std::vector<Child> children;
   for (size_t i = 0; i < nodes.size(); ++i)
-    children.push_back(Child{nodes[i], isoIdentifier(names[i], input.names)});
+    children.push_back(Child{nodes[i], identifier(names[i])});
   return children;
 }
 
-std::vector<Child> jolietChildren(const ImageInput& input, const Node& folder) {
-  std::vector<size_t> nodes;
-  std::vector<JolietName> names;
-  for (size_t c : folder.children) {
-    const Node& n = input.nodes[c];
-    if (n.hideJoliet) continue;
-    nodes.push_back(c);
-    names.push_back(jolietNameOf(n.name, n.folder, input.jolietMaxChars));
-  }
-  makeUniqueJoliet(names, input.jolietMaxChars);
-  std::vector<Child> children;
-  for (size_t i = 0; i < nodes.size(); ++i)
-    children.push_back(Child{nodes[i], jolietIdentifier(names[i])});
-  return children;
+std::vector<Child> isoChildren(const ImageInput& in, const Node& folder) {
+  return treeChildren<IsoName>(
+      in, folder, &Node::hideIso,
+      [&](const Node& n) { return isoNameOf(n.ansiName, n.folder, in.names); },
+      [&](std::vector<IsoName>& names) { makeUniqueIso(names, in.names); },
+      [&](const IsoName& name) { return isoIdentifier(name, in.names); });
+}
+
+std::vector<Child> jolietChildren(const ImageInput& in, const Node& folder) {
+  return treeChildren<JolietName>(
+      in, folder, &Node::hideJoliet,
+      [&](const Node& n) { return jolietNameOf(n.name, n.folder, in.jolietMaxChars); },
+      [&](std::vector<JolietName>& names) { makeUniqueJoliet(names, in.jolietMaxChars); },
+      [](const JolietName& name) { return jolietIdentifier(name); });
 }
 
 template <typename ChildrenOf>

@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kBlock = 1 << 20;
 
 // Fills `size` bytes (holes as zeros); false at an error or a short file.
-bool readBlock(host::Reader& reader, char* buffer, size_t size, std::string& error) {
+bool readBlock(HostReader& reader, char* buffer, size_t size, std::string& error) {
   size_t done = 0;
   while (done < size) {
     size_t got = 0;
@@ -37,7 +37,7 @@ class Comparer {
   Comparer() : a_(kBlock), b_(kBlock) {}
 
   bool checksum(const FileData& file, uint32_t& crc, std::string& error) {
-    host::Reader reader;
+    HostReader reader;
     if (!reader.open(file.hostPath, error)) return false;
     uLong value = crc32(0L, Z_NULL, 0);
     for (uint64_t left = file.size; left > 0;) {
@@ -53,7 +53,7 @@ class Comparer {
   bool same(const FileData& x, const FileData& y, bool& equal, std::string& error) {
     equal = true;
     if (x.hostPath == y.hostPath) return true;
-    host::Reader rx, ry;
+    HostReader rx, ry;
     if (!rx.open(x.hostPath, error) || !ry.open(y.hostPath, error)) return false;
     for (uint64_t left = x.size; left > 0 && equal;) {
       size_t n = static_cast<size_t>(std::min<uint64_t>(left, kBlock));

@@ -44,7 +44,7 @@ size_t TreeBuilder::child(size_t folder, const std::string& name) const {
 size_t TreeBuilder::addNode(size_t folder, const std::string& name, bool isFolder, int64_t mtime) {
   Node node;
   node.name = name;
-  node.ansiName = host::ansiName(name);
+  node.ansiName = ansiName(name);
   node.folder = isFolder;
   node.parent = folder;
   node.time = time_.of(mtime);
@@ -56,8 +56,8 @@ size_t TreeBuilder::addNode(size_t folder, const std::string& name, bool isFolde
 
 bool TreeBuilder::addEntry(size_t folder, const std::string& name, const std::string& hostPath,
                            std::string& error) {
-  host::Entry entry;
-  if (!host::statPath(hostPath, entry, error)) return false;
+  HostEntry entry;
+  if (!statPath(hostPath, entry, error)) return false;
   size_t existing = child(folder, name);
   if (existing != kNoData && !(entry.folder && input_.nodes[existing].folder)) {
     error = hostPath + " and an earlier entry have the same name " + nodePath(input_, existing);
@@ -75,13 +75,13 @@ bool TreeBuilder::addEntry(size_t folder, const std::string& name, const std::st
 }
 
 bool TreeBuilder::walk(size_t folder, const std::string& hostPath, std::string& error) {
-  host::Entry self;
-  if (!host::statPath(hostPath, self, error)) return false;
+  HostEntry self;
+  if (!statPath(hostPath, self, error)) return false;
   if (!self.identity.empty()) openFolders_.insert(self.identity);
-  std::vector<host::Entry> entries;
-  bool ok = host::listFolder(hostPath, entries, error);
+  std::vector<HostEntry> entries;
+  bool ok = listFolder(hostPath, entries, error);
   std::sort(entries.begin(), entries.end(),
-            [](const host::Entry& a, const host::Entry& b) { return a.name < b.name; });
+            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
   for (size_t i = 0; ok && i < entries.size(); ++i) {
     if (entries[i].hidden && !includeHidden_) continue;
     ok = addEntry(folder, entries[i].name, hostPath + "/" + entries[i].name, error);
@@ -92,8 +92,8 @@ bool TreeBuilder::walk(size_t folder, const std::string& hostPath, std::string& 
 
 bool TreeBuilder::addFolderContents(size_t folder, const std::string& hostPath,
                                     std::string& error) {
-  host::Entry entry;
-  if (!host::statPath(hostPath, entry, error) || !entry.folder) {
+  HostEntry entry;
+  if (!statPath(hostPath, entry, error) || !entry.folder) {
     error = "the source folder " + hostPath + " does not exist";
     return false;
   }

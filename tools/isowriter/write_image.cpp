@@ -15,7 +15,7 @@ bool writeIsoFile(const ImageInput& input, const std::string& targetPath,
   if (!findSharedCopies(input, input.storeIdenticalOnce, shared, error) ||
       !planLayout(input, shared, layout, error))
     return false;
-  host::Writer out;
+  HostWriter out;
   if (!out.create(targetPath, error) || !writeImage(input, layout, out, progress, error))
     return false;
   if (afterWrite) afterWrite(out.tempPath());

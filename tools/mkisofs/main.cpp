@@ -32,7 +32,7 @@ class ProgressLines {
 
 int main(int argc, char** argv) {
   using namespace keldan;
-  tools::MkisofsArgs parsed = tools::parseMkisofsArgs(iso::host::commandArguments(argc, argv));
+  tools::MkisofsArgs parsed = tools::parseMkisofsArgs(iso::commandArguments(argc, argv));
   if (!parsed.ok) {
     std::fputs(parsed.error.c_str(), stderr);
     return 1;
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   if (!request.quiet)
     for (const std::string& line : tools::bootReport(input))
       std::fprintf(stderr, "%s\n", line.c_str());
-  std::string target = iso::host::resolvePath(request.output);
+  std::string target = iso::resolvePath(request.output);
   ProgressLines progress(request.quiet);
   uint64_t bytes = 0;
   auto report = [&](uint64_t done, uint64_t total) {

@@ -60,10 +60,10 @@ std::string parentOf(const std::string& path) {
 }
 
 bool addPathSpec(const PathSpec& p, iso::TreeBuilder& tree, std::string& error) {
-  std::string host = iso::host::resolvePath(p.hostPath);
-  iso::host::Entry entry;
+  std::string host = iso::resolvePath(p.hostPath);
+  iso::HostEntry entry;
   std::string ignored;
-  if (host.empty() || !iso::host::statPath(host, entry, ignored)) {
+  if (host.empty() || !iso::statPath(host, entry, ignored)) {
     error = "mkisofs: No such file or directory. Invalid node - '" + p.hostPath + "'.\n";
     return false;
   }
@@ -116,7 +116,7 @@ bool addCatalog(const MkisofsRequest& r, iso::ImageInput& input, iso::TreeBuilde
   }
   iso::Node node;
   node.name = baseName(path);
-  node.ansiName = iso::host::ansiName(node.name);
+  node.ansiName = iso::ansiName(node.name);
   node.parent = folder;
   node.data = data;
   node.time = time.of(input.volumeTime.seconds);
@@ -150,7 +150,7 @@ bool addBootEntries(const MkisofsRequest& r, iso::ImageInput& input, iso::TreeBu
 
 bool mkisofsInput(const MkisofsRequest& r, iso::ImageInput& input, std::string& error) {
   input = iso::newImageInput();
-  input.volumeId = iso::host::ansiName(r.volumeId).substr(0, 32);
+  input.volumeId = iso::ansiName(r.volumeId).substr(0, 32);
   input.volumeIdUtf8 = r.volumeId;
   input.names = nameRules(r);
   input.joliet = r.joliet;

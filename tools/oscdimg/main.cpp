@@ -10,7 +10,7 @@
 #include "tools/oscdimg/oscdimg_args.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args = keldan::iso::host::commandArguments(argc, argv);
+  std::vector<std::string> args = keldan::iso::commandArguments(argc, argv);
   keldan::tools::MasterArgs parsed = keldan::tools::parseMasterArgs(args);
   if (!parsed.ok) {
     std::fprintf(stderr, "oscdimg: %s\n", parsed.error.c_str());

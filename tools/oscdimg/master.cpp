@@ -36,10 +36,10 @@ iso::NameRules nameRules(const MasterRequest& request) {
 
 bool addBootEntries(const MasterRequest& request, iso::ImageInput& input, std::string& error) {
   for (const BootEntry& entry : request.bootEntries) {
-    std::string path = iso::host::resolvePath(entry.file);
-    iso::host::Entry file;
+    std::string path = iso::resolvePath(entry.file);
+    iso::HostEntry file;
     std::string ignored;
-    if (path.empty() || !iso::host::statPath(path, file, ignored) || file.folder) {
+    if (path.empty() || !iso::statPath(path, file, ignored) || file.folder) {
       error = "the boot file " + entry.file + " does not exist";
       return false;
     }
@@ -58,15 +58,15 @@ bool addBootEntries(const MasterRequest& request, iso::ImageInput& input, std::s
 }  // namespace
 
 bool oscdimgInput(const MasterRequest& request, iso::ImageInput& input, std::string& error) {
-  std::string source = iso::host::resolvePath(request.source);
-  iso::host::Entry root;
+  std::string source = iso::resolvePath(request.source);
+  iso::HostEntry root;
   std::string ignored;
-  if (source.empty() || !iso::host::statPath(source, root, ignored) || !root.folder) {
+  if (source.empty() || !iso::statPath(source, root, ignored) || !root.folder) {
     error = "the source folder " + request.source + " does not exist";
     return false;
   }
   input = iso::newImageInput();
-  input.volumeId = iso::host::ansiName(request.label);
+  input.volumeId = iso::ansiName(request.label);
   input.volumeIdUtf8 = request.label;
   input.names = nameRules(request);
   input.storeIdenticalOnce = request.storeDuplicatesOnce;
@@ -84,7 +84,7 @@ bool masterImage(const MasterRequest& request, std::string& error,
                  const iso::AfterWriteFn& afterWrite) {
   iso::ImageInput input;
   if (!oscdimgInput(request, input, error)) return false;
-  std::string target = iso::host::resolvePath(request.target);
+  std::string target = iso::resolvePath(request.target);
   if (target.empty()) {
     error = "cannot write the image " + request.target;
     return false;
