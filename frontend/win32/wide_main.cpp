@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/program.h"
-#include "frontend/win32/wide_text.h"
+#include "tools/common/win_text.h"
 #include "frontend/win32/window_session.h"
 
 namespace {
@@ -45,7 +45,7 @@ class ParentConsole {
 int wmain(int argc, wchar_t** wargv) {
   ParentConsole console;
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(keldan::fromWide(wargv[i]));
+  for (int i = 0; i < argc; ++i) args.push_back(keldan::tools::utf8Text(wargv[i]));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
