@@ -3,24 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
-#include "app/main_form.h"
-#include "frontend/guarded_run.h"
 #include "frontend/win32/main_window.h"
 #include "frontend/win32/message_boxes.h"
 
 namespace keldan {
-
-void Win32FrontEnd::attach(MainForm& form, MainWindow& window) {
-  form_ = &form;
-  window_ = &window;
-}
-
-void Win32FrontEnd::runHandler(const std::function<void()>& handler) {
-  if (runEnded_) return;
-  if (runGuarded(*this, form_, handler)) endRun();
-}
 
 void Win32FrontEnd::endRun() {
   if (!runEnded_) PostQuitMessage(0);
@@ -29,10 +15,6 @@ void Win32FrontEnd::endRun() {
     window_->setRunEnded();
     ShowWindow(window_->handle(), SW_HIDE);
   }
-}
-
-void Win32FrontEnd::stopIfEnded() const {
-  if (runEnded_) throw EndOfRun{0};
 }
 
 void Win32FrontEnd::dispatch(const MSG& msg) {
@@ -46,15 +28,13 @@ void Win32FrontEnd::runMessageLoop() {
   while (!runEnded_ && GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
 }
 
-void Win32FrontEnd::message(const std::string& caption, const std::string& text) {
+void Win32FrontEnd::showMessage(const std::string& caption, const std::string& text) {
   showMessageBox(window_ ? window_->handle() : nullptr, caption, text);
-  stopIfEnded();
 }
 
-bool Win32FrontEnd::question(const std::string& caption, const std::string& text, unsigned style) {
-  const bool yes = askQuestionBox(caption, text, style);
-  stopIfEnded();
-  return yes;
+bool Win32FrontEnd::askQuestion(const std::string& caption, const std::string& text,
+                                unsigned style) {
+  return askQuestionBox(caption, text, style);
 }
 
 void Win32FrontEnd::pumpMessages() {
@@ -81,19 +61,8 @@ void Win32FrontEnd::endLoop() {
   if (window_) window_->setRunEnded();
 }
 
-void Win32FrontEnd::closed() {
-  // The close-time restore has run; the window goes away and handles nothing more.
-  endRun();
-}
-
 void Win32FrontEnd::error(const std::string& text) {
   showErrorBox(window_ ? window_->handle() : nullptr, WindowModel::kApplicationTitle, text);
 }
-
-void Win32FrontEnd::note(const std::string& text) {
-  std::fprintf(stderr, "keldan: %s\n", text.c_str());
-}
-
-void Win32FrontEnd::processStarted(const ProcessRecord&) {}
 
 }  // namespace keldan

@@ -17,7 +17,6 @@ namespace {
 
 using Json = nlohmann::json;
 using testkit::shell;
-using testkit::shellOutput;
 using testkit::shellQuoted;
 
 class CliE2E : public ::testing::Test {
