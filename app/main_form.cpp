@@ -104,7 +104,7 @@ void MainForm::FormCreate() {
     abort(kCoreFilesMessage);
 
   setBootFileAttributes();
-  setHints();
+  window_.setStartupHints(platform::folderExists(axpe + "..\\..\\8PE_EFI"));
   applyEnablingRules();
 }
 
@@ -115,32 +115,10 @@ void MainForm::setBootFileAttributes() {
     setAttrIfExists(axpe + entry.name, entry.attributes);
 }
 
-void MainForm::setHints() {
-  // The window keeps each hint on screen for WindowModel::kHintHidePauseMs (5000 ms).
-  window_.setHint("RadioButton1", kIsoHint);
-  window_.setHint("Button1", kButton1Hint);
-  window_.setHint("RadioButton3", kDiskHint);
-  window_.setHint("RadioButton6",
-                  udHint(platform::folderExists(state_.AxpeDir + "..\\..\\8PE_EFI")));
-  window_.setHint("RadioButton2", kIsoHint);
-}
-
 void MainForm::applyEnablingRules() {
   const StartupItems items = decideStartupItems(gatherStartupFacts(state_.AxpeDir));
   if (items.keyFilesMissing) abort(kKeyFilesMissingMessage);
-  // In the order of the rules, so that the recorded changes follow the window's own.
-  window_.setEnabled("RadioButton3", true);
-  window_.setEnabled("RadioButton2", true);
-  window_.setChecked("RadioButton2", true);
-  if (items.bootmgrIso) {
-    window_.setEnabled("RadioButton1", true);
-    window_.setChecked("RadioButton1", true);
-  }
-  if (items.setupldrIso) {
-    window_.setEnabled("RadioButton5", true);
-    window_.setChecked("RadioButton5", true);
-  }
-  if (items.udDisk) window_.setEnabled("RadioButton6", true);
+  window_.enableStartupItems(items);
 }
 
 void MainForm::RadioButton4Click() {

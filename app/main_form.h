@@ -78,7 +78,6 @@ class MainForm : public StepUi {
 
  private:
   void setBootFileAttributes();
-  void setHints();
   void applyEnablingRules();
   void reportKept(const RestoreResult& result);
 

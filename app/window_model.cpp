@@ -2,6 +2,8 @@
 // listener. It draws nothing; front ends render or record it.
 #include "app/window_model.h"
 
+#include "app/startup_checks.h"
+
 #include <stdexcept>
 
 namespace keldan {
@@ -108,6 +110,30 @@ std::string WindowModel::checkedItem() const {
   for (const Control& c : controls_)
     if (isRadio(c) && c.checked) return c.name;
   return std::string();
+}
+
+void WindowModel::setStartupHints(bool efiFolderExists) {
+  // The window keeps each hint on screen for kHintHidePauseMs (5000 ms).
+  setHint("RadioButton1", kIsoHint);
+  setHint("Button1", kButton1Hint);
+  setHint("RadioButton3", kDiskHint);
+  setHint("RadioButton6", udHint(efiFolderExists));
+  setHint("RadioButton2", kIsoHint);
+}
+
+void WindowModel::enableStartupItems(const StartupItems& items) {
+  setEnabled("RadioButton3", true);
+  setEnabled("RadioButton2", true);
+  setChecked("RadioButton2", true);
+  if (items.bootmgrIso) {
+    setEnabled("RadioButton1", true);
+    setChecked("RadioButton1", true);
+  }
+  if (items.setupldrIso) {
+    setEnabled("RadioButton5", true);
+    setChecked("RadioButton5", true);
+  }
+  if (items.udDisk) setEnabled("RadioButton6", true);
 }
 
 void WindowModel::setItemsEnabled(bool enabled) {

@@ -12,6 +12,8 @@
 
 namespace keldan {
 
+struct StartupItems;
+
 enum class ControlKind { GroupBox, RadioButton, Button, Label, ProgressBar, Memo };
 
 struct Control {
@@ -57,6 +59,14 @@ class WindowModel {
   void setItemsEnabled(bool enabled);
   // The item list: GroupBox1, then the six radio items.
   void setItemListVisible(bool visible);
+
+  // The hints start-up gives: the ISO items, Button1, the disk item and the UD item, whose text
+  // says whether the UEFI inbox (8PE_EFI) exists.
+  void setStartupHints(bool efiFolderExists);
+  // The enabling rules of start-up for the items the workspace supports: the GRUB4DOS and disk
+  // items always, the BOOTMGR, SETUPLDR and UD items when supported; the last item enabled of
+  // GRUB4DOS, BOOTMGR and SETUPLDR is left checked. Changes come in the order of the rules.
+  void enableStartupItems(const StartupItems& items);
 
   // The radio item that is checked, or "" when none is.
   std::string checkedItem() const;
