@@ -195,7 +195,7 @@ TEST_F(MediaOutput, TheNt6xFolderOutlivesTheSiblingRemovingTheScratchFolder) {
     sibling("rm -rf \"$root/QIMPETEMP\"\n");
     testkit::checkTarget(form(), BuildTarget::UdDisk);
     form().state().UdReady = true;
-    form().state().ModeNt6x = Nt6Packaging::AllBuiltIn;
+    form().state().choices.ModeNt6x = Nt6Packaging::AllBuiltIn;
 
     EXPECT_EQ(run(), -1);
     ASSERT_TRUE(waitGone("direrNT6Xcd1"));
