@@ -1,5 +1,6 @@
 // The main window TQIMPE_center: its model, the start-up checks (FormCreate), the exit item,
-// the close (FormClose) and the services every build step reaches through it.
+// the close (FormClose), and the step context it builds for each build step (stepContext); the
+// steps themselves never see it.
 //
 // Closing runs the close-time restore and then ends the run by throwing EndOfRun, which only the
 // top of the front end catches; nothing after a close runs. It does not run a build: that is
