@@ -22,8 +22,8 @@ void restoreAfterNt6Capture(const std::string& root) {
     shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + R"(MYCD\AXPE)");
   // The all-built-in packaging leaves NT6XCORE\AXPE\NT6X empty when the NT6X folder held only the
   // two boot files that stay on the medium: an emptied folder does not stay behind.
-  if (platform::removeEmptyFolder(root + R"(NT6XCORE\AXPE\NT6X)"))
-    platform::removeEmptyFolder(root + R"(NT6XCORE\AXPE)");
+  if (removeFolderIfEmpty(root + R"(NT6XCORE\AXPE\NT6X)"))
+    removeFolderIfEmpty(root + R"(NT6XCORE\AXPE)");
 }
 
 void unpackOrRestore(const StepContext& ctx, const std::string& name, const std::string& target) {

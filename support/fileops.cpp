@@ -66,6 +66,11 @@ void keepReplacement(const SetAside& aside) {
   platform::deleteFile(aside.saved);  // one left by a kill goes with the scratch folder
 }
 
+bool removeFolderIfEmpty(const std::string& path) {
+  if (Journal* journal = runningJournal()) return journaledRemoveEmptyFolder(*journal, path);
+  return platform::removeEmptyFolder(path);
+}
+
 bool shellMoveRebased(const std::string& source, const std::string& newPrefix, size_t cutLength) {
   size_t cut = cutLength < source.size() ? cutLength : source.size();
   return shellMove(source, newPrefix + source.substr(cut));

@@ -41,6 +41,9 @@ bool makeFolders(const std::string& path);
 // Deletes a file (not a read-only one, as on Windows).
 bool removeFile(const std::string& path);
 
+// Removes a folder only when it is empty; true when it was removed.
+bool removeFolderIfEmpty(const std::string& path);
+
 // A file set aside before the step makes its replacement (an earlier image before a capture).
 // While a journal runs it is kept with the journal's saved bytes, so that a kill or a failure
 // before the replacement stands puts it back; keepReplacement then lets it go for good. Without a

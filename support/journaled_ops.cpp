@@ -119,6 +119,14 @@ bool journaledDelete(Journal& j, const std::string& pathIn) {
   return journaledSetAside(j, path, saved) != 0;
 }
 
+bool journaledRemoveEmptyFolder(Journal& j, const std::string& pathIn) {
+  const std::string path = entryPath(pathIn);
+  if (j.covers(path) && platform::folderExists(path) && platform::folderEntries(path).empty() &&
+      !j.record(JournalOp::RemoveFolder, path))
+    return false;
+  return platform::removeEmptyFolder(path);
+}
+
 uint64_t journaledSetAside(Journal& j, const std::string& pathIn, std::string& saved) {
   const std::string path = entryPath(pathIn);
   saved = j.savedName();

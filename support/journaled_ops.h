@@ -19,6 +19,7 @@ bool journaledWrite(Journal& journal, const std::string& path, const std::string
                     bool executable);
 bool journaledMakeFolders(Journal& journal, const std::string& path);
 bool journaledDelete(Journal& journal, const std::string& path);
+bool journaledRemoveEmptyFolder(Journal& journal, const std::string& path);
 // journaledDelete that tells where the file is kept and the number of its entry (0: not kept).
 uint64_t journaledSetAside(Journal& journal, const std::string& path, std::string& saved);
 

@@ -71,6 +71,19 @@ TEST_F(JournalTest, EveryKindOfChangeGoesBack) {
   EXPECT_EQ(differencesAfterUndo(), Strings{});
 }
 
+// An empty folder of the workspace that a step removes (one the user had) comes back; a folder
+// with something in it is not removed.
+TEST_F(JournalTest, AnEmptyFolderRemovedComesBack) {
+  stopJournal();
+  ws.mkdir("NT6XCORE/AXPE/NT6X");
+  before = snapshotTree(ws.root());
+  startJournal(root());
+  EXPECT_TRUE(removeFolderIfEmpty(at("NT6XCORE\\AXPE\\NT6X")));
+  EXPECT_FALSE(removeFolderIfEmpty(at("NT6XCORE\\AXPE")));
+  EXPECT_FALSE(ws.exists("NT6XCORE/AXPE/NT6X"));
+  EXPECT_EQ(differencesAfterUndo(), Strings{});
+}
+
 // The scratch folder's own files are the build's business: moving tools around in it is not
 // journaled, and neither are the outputs named for good.
 TEST_F(JournalTest, OnlyTheWorkspaceOutsideTheScratchFolderIsJournaled) {
