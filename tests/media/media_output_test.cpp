@@ -283,6 +283,8 @@ TEST_F(MediaOutput, TreeWithAnUnfinishedToolOutputIsRefused) {
     EXPECT_EQ(commands(), std::vector<std::string>{"cmd /c RD /S /Q \"" +
                                                    t().substr(0, t().size() - 1) + "\""});
     EXPECT_TRUE(ws.isFile("MYCD/AXPE/VBE/DIGSELECT.LST4UD"));
+    // The removal runs detached: the next case must not park files into a folder it is removing.
+    ASSERT_TRUE(waitGone("QIMPETEMP"));
   }
 }
 
