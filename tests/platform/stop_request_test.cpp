@@ -65,10 +65,12 @@ TEST_F(StopRequests, ToolThatIgnoresTheRequestIsKilledAfterTheGracePeriod) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     requestStop(kStopExitInterrupt);
   });
-  const int code = runAndWait("sh -c \"trap '' TERM; sleep 6\"", kShowHidden);
+  // The tool (SIGTERM ignored, kept across exec) would sleep far beyond the grace period,
+  // so only the kill can end it, however slowly a loaded machine starts it or polls.
+  const int code = runAndWait("sh -c \"trap '' TERM; exec sleep 60\"", kShowHidden);
   signaller.join();
   EXPECT_EQ(code, 128 + SIGKILL);
-  EXPECT_LT(secondsSince(start), 8.0);
+  EXPECT_LT(secondsSince(start), 30.0);
   EXPECT_GE(secondsSince(start), 5.0);
 }
 
