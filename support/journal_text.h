@@ -51,7 +51,7 @@ JournalContents parseJournal(const std::string& text);
 std::vector<JournalEntry> entriesToUndo(const JournalContents& contents);
 
 // A Windows-form path as the journal keeps it: "/" read as "\", "." and ".." folded, repeated and
-// trailing separators dropped ("Z:\W\QIMPETEMP\..\MYCD\" gives "Z:\W\MYCD").
+// trailing separators dropped ("Z:\W\SCRATCH\..\MYCD\" gives "Z:\W\MYCD").
 std::string foldJournalPath(const std::string& path);
 
 // True when `path` (folded) is `folder` (folded) or lies below it, ignoring ASCII letter case.
