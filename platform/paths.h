@@ -25,10 +25,10 @@ std::string windowsPath(const std::string& hostPath);
 // '&', '|', '<', '>'); otherwise, or when the path does not exist, the result is "".
 std::string shortPathName(const std::string& path);
 
-// The path with every component that exists spelled as on the disk, the rest as given: on POSIX
-// the components found ignoring ASCII case take the entry's own spelling ("Z:\w\bootpart.sys" gives
-// "Z:\W\BOOTPART.SYS"); on Windows, whose names are found ignoring case anyway, the path as given.
-// What must later recreate an entry under its own name (the restore journal) keeps this form.
+// The path with every component that exists spelled as on the disk, the rest as given: the
+// components found ignoring letter case take the entry's own spelling ("Z:\w\bootpart.sys" gives
+// "Z:\W\BOOTPART.SYS"); on Windows a short (8.3) alias stays as given. What must later recreate an
+// entry under its own name (the restore journal) keeps this form.
 std::string spelledOnDisk(const std::string& path);
 
 // The long form (the path as the user sees it), Windows form; "" when it does not exist.

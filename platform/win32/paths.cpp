@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "platform/win32/wide.h"
@@ -42,6 +43,19 @@ std::string keepTrailing(const std::string& asked, std::wstring answer) {
   return fromWide(answer);
 }
 
+// The entry's own spelling of `name` in `folder` (which ends in "\\") when the two differ only in
+// letter case; `name` itself otherwise (no such entry, a wildcard, or the short alias of a long
+// name, which stays short).
+std::wstring spelledName(const std::wstring& folder, const std::wstring& name) {
+  if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"*?") != name.npos)
+    return name;
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW((folder + name).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return name;
+  ::FindClose(search);
+  return _wcsicmp(found.cFileName, name.c_str()) == 0 ? std::wstring(found.cFileName) : name;
+}
+
 }  // namespace
 
 std::string hostPath(const std::string& path) {
@@ -59,7 +73,21 @@ std::string shortPathName(const std::string& path) {
                       }));
 }
 
-std::string spelledOnDisk(const std::string& path) { return path; }
+std::string spelledOnDisk(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  std::wstring out;
+  size_t start = 0;
+  while (start <= wide.size()) {
+    size_t end = wide.find(L'\\', start);
+    if (end == std::wstring::npos) end = wide.size();
+    const std::wstring name = wide.substr(start, end - start);
+    out += start == 0 ? name : spelledName(out, name);
+    if (end == wide.size()) break;
+    out += L'\\';
+    start = end + 1;
+  }
+  return fromWide(out);
+}
 
 std::string longPathName(const std::string& path) {
   std::wstring wide = fullPath(widePath(path));

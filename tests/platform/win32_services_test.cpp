@@ -157,6 +157,26 @@ TEST(Win32Paths, ShortFormKeepsTheTrailingBackslashAndFailsForMissingPaths) {
   EXPECT_EQ(currentFolder().back() == '\\', currentFolder().size() == 3);
 }
 
+// What must recreate an entry under its own name (the restore journal) keeps this form: a
+// component given in another letter case takes the entry's own spelling, a short alias stays
+// short (the program works on the short form of its folder), the missing rest stays as given.
+TEST(Win32Paths, SpelledOnDiskTakesEachEntrysOwnCase) {
+  ScratchFolder dir;
+  dir.write("Core/SYSTEM32/BOOTPART.SYS");
+  dir.mkdir("Program Files Long Name");
+  const std::string base = spelledOnDisk(dir.win());
+  ASSERT_FALSE(base.empty());
+  EXPECT_EQ(spelledOnDisk(base + "\\core\\system32\\BOOTPART.sys"),
+            base + "\\Core\\SYSTEM32\\BOOTPART.SYS");
+  EXPECT_EQ(spelledOnDisk(base + "\\CORE\\new\\Name.txt"), base + "\\Core\\new\\Name.txt");
+  EXPECT_EQ(spelledOnDisk(base + "\\core\\"), base + "\\Core\\");
+  const std::string shortForm = shortPathName(dir.win("Program Files Long Name"));
+  ASSERT_FALSE(shortForm.empty());
+  const std::string spelled = spelledOnDisk(shortForm + "\\x.txt");
+  EXPECT_NE(spelled.find('~'), std::string::npos) << spelled;
+  EXPECT_EQ(spelled.find("Program Files Long Name"), std::string::npos) << spelled;
+}
+
 TEST(Win32CodePage, ReplacesWhatCannotBeConverted) {
   EXPECT_EQ(utf8ToCp936("中文"), "\xD6\xD0\xCE\xC4");
   EXPECT_EQ(utf8ToCp936("a\xE2\x82\xAC"), "a\x80");  // the euro sign is 0x80 in CP936
