@@ -91,6 +91,12 @@ std::unique_ptr<CLI::App> makeApp(Options& o, std::string& answers, const std::s
       "without one.",
       "keldan");
   app->get_formatter()->column_width(26);
+  // A Windows user writes /headless and /target:setupldr too; on Linux "/..." is a path.
+#ifdef _WIN32
+  app->allow_windows_style_options(true);
+#else
+  app->allow_windows_style_options(false);
+#endif
   app->set_help_flag("-h,--help", "print this help and exit");
   app->add_flag("--headless", o.headless, "run without a window");
   std::vector<std::string> words;

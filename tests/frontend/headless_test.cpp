@@ -66,7 +66,6 @@ TEST(Options, BadUsageSaysWhatWasWrong) {
       {{"--headless", "--answers", "y,maybe"}, "y,maybe"},
       {{"--headless", "--answers=y,,n"}, "y,,n"},
       {{"--verbose"}, "--verbose"},
-      {{"/headless"}, "/headless"},
       {{"setupldr"}, "setupldr"},
   };
   for (const auto& c : kCases) {
@@ -75,6 +74,21 @@ TEST(Options, BadUsageSaysWhatWasWrong) {
     EXPECT_NE(o.error.find(c.said), std::string::npos) << o.error;
   }
   EXPECT_EQ(parseOptions({"--headless", "--answers", ""}).action, Options::Action::Run);
+}
+
+// Windows programs take "/option" and "/option:value" as well; on Linux a word starting with "/"
+// is a path, which keldan does not take.
+TEST(Options, SlashOptionsAreTheWindowsStyle) {
+  const Options o = parseOptions({"/headless", "/target:exit"});
+#ifdef _WIN32
+  EXPECT_EQ(o.action, Options::Action::Run) << o.error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.target, "exit");
+  EXPECT_EQ(parseOptions({"/headless", "/target:floppy"}).action, Options::Action::BadUsage);
+#else
+  EXPECT_EQ(o.action, Options::Action::BadUsage);
+  EXPECT_NE(o.error.find("/headless"), std::string::npos) << o.error;
+#endif
 }
 
 TEST(Options, HelpNamesEverythingAUserNeeds) {

@@ -74,9 +74,12 @@ TEST(OutputWatch, NewAndRewrittenImagesOnly) {
   ws.write("Mini_Qim.iso.tmp", "a half image");
   const std::vector<RunOutput> out = watch.changed();
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0].path, ws.hostPath("Mini_DirER.ISO"));
+  // Compared as paths: on Windows the listing joins with "\", the test kit with "/".
+  EXPECT_EQ(std::filesystem::u8path(out[0].path),
+            std::filesystem::u8path(ws.hostPath("Mini_DirER.ISO")));
   EXPECT_EQ(out[0].size, 10u);
-  EXPECT_EQ(out[1].path, ws.hostPath("qim_nt6x.iso"));
+  EXPECT_EQ(std::filesystem::u8path(out[1].path),
+            std::filesystem::u8path(ws.hostPath("qim_nt6x.iso")));
   EXPECT_EQ(out[1].size, 4u);
 }
 
