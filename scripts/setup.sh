@@ -13,7 +13,7 @@ PACKAGES=(
   nasm gcc-mingw-w64-i686 g++-mingw-w64-i686 libz-mingw-w64-dev
   g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 locales
   qemu-system-x86 libhivex-bin
-  attr file strace
+  attr file strace jq
   nlohmann-json3-dev libcli11-dev
 )
 
