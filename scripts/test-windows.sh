@@ -13,8 +13,10 @@ bash tests/windows/check_imports.sh i686-w64-mingw32-objdump build-win/KELDAN.EX
   build-win/tools/mkisofs/mkisofs.exe build-win/tools/cacls/cacls.exe build-win/boot/tq8udtool.exe
 echo "KELDAN.EXE: $(stat -c %s build-win/KELDAN.EXE) bytes"
 
-# The Wine tests compare with, and borrow, the Linux programs of the native build.
-bash scripts/setup.sh oscdimg mkisofs imagex
+# The Wine tests compare with, and borrow, the Linux programs of the native build: the ISO
+# writers, the imagex and cacls that stand in for Wine's missing WIMGAPI and ACLs, and keldan,
+# whose transcript the Windows program's must equal.
+bash scripts/setup.sh oscdimg mkisofs imagex cacls keldan
 
 # Can this machine's Wine run a 32-bit program? (Its kernel may lack IA-32 emulation.)
 probe=$PWD/build-win/wine/probe  # Wine takes only an absolute prefix
