@@ -38,6 +38,9 @@ else
   arch=x86_64 dir=build-win64
 fi
 KELDAN_WIN_ARCH=$arch bash scripts/build-windows.sh
-# On a virtual display: the window tests draw the Win32 window.
+# On a virtual display: the window tests draw the Win32 window. A test that hangs under Wine
+# (once seen: the pipeline tests polling the scratch folder under a loaded machine) is run once
+# more after its timeout; a failure is never retried.
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
+  --repeat after-timeout:2
