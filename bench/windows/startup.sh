@@ -35,13 +35,15 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "program: $exe ($(stat -c %s "$exe") bytes)"
 bash "$repo/scripts/make-demo-workspace.sh" --small "$tmp/demo" > /dev/null
 cp "$exe" "$tmp/demo/KELDAN.EXE"
-bash "$repo/scripts/wine-prefix.sh" start "$prefix"
-source "$repo/scripts/wine-env.sh" "$prefix"
-
+# The display first: the prefix's desktop process takes the display it is started with.
 Xvfb -displayfd 3 -screen 0 1024x768x24 3> "$tmp/display" > /dev/null 2>&1 &
 xvfb=$!
 for ((i = 0; i < 100; i++)); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$tmp/display")
+for ((i = 0; i < 100; i++)); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
+
+bash "$repo/scripts/wine-prefix.sh" start "$prefix"
+source "$repo/scripts/wine-env.sh" "$prefix"
 
 window_shown() { xwininfo -root -tree 2> /dev/null | grep -qF '"欢迎使用DirER"'; }
 
