@@ -11,6 +11,82 @@ constexpr uint32_t kBaseBlock = 4096;
 constexpr uint32_t kBinHeader = 32;
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
+// Field offsets of the hive records, named as the format names them. Offsets of cell records
+// count from the cell's data (after its size field); those of the base block and the bin header
+// from their first byte.
+namespace base_block {
+constexpr size_t kSignature = 0;           // "regf"
+constexpr size_t kPrimarySequence = 4;
+constexpr size_t kSecondarySequence = 8;
+constexpr size_t kMajorVersion = 20;
+constexpr size_t kMinorVersion = 24;
+constexpr size_t kFileType = 28;           // 0: primary file
+constexpr size_t kFileFormat = 32;         // 1: direct memory load
+constexpr size_t kRootCellOffset = 36;
+constexpr size_t kHiveBinsDataSize = 40;
+constexpr size_t kClusteringFactor = 44;
+constexpr size_t kChecksum = 508;          // XOR of the 127 double words before it
+}  // namespace base_block
+
+namespace hive_bin {
+constexpr size_t kSignature = 0;  // "hbin"
+constexpr size_t kOffset = 4;     // from the start of the hive bins data
+constexpr size_t kSize = 8;
+}  // namespace hive_bin
+
+namespace key_node {  // "nk"
+constexpr size_t kSignature = 0;
+constexpr size_t kFlags = 2;
+constexpr size_t kParent = 16;
+constexpr size_t kNumberOfSubkeys = 20;
+constexpr size_t kSubkeysListOffset = 28;
+constexpr size_t kVolatileSubkeysListOffset = 32;
+constexpr size_t kNumberOfKeyValues = 36;
+constexpr size_t kKeyValuesListOffset = 40;
+constexpr size_t kKeySecurityOffset = 44;
+constexpr size_t kClassNameOffset = 48;
+constexpr size_t kLargestSubkeyNameLength = 52;
+constexpr size_t kLargestValueNameLength = 60;
+constexpr size_t kLargestValueDataSize = 64;
+constexpr size_t kKeyNameLength = 72;
+constexpr size_t kKeyNameString = 76;
+constexpr uint16_t kCompressedName = 0x20;  // the name is ASCII, one byte a character
+constexpr uint16_t kHiveEntryRootKey = 0x04;
+constexpr uint16_t kNoDelete = 0x08;
+}  // namespace key_node
+
+namespace key_value {  // "vk"
+constexpr size_t kSignature = 0;
+constexpr size_t kNameLength = 2;
+constexpr size_t kDataSize = 4;
+constexpr size_t kDataOffset = 8;
+constexpr size_t kDataType = 12;
+constexpr size_t kFlags = 16;
+constexpr size_t kValueNameString = 20;
+constexpr uint32_t kDataInOffsetField = 0x80000000u;  // data of up to 4 bytes kept in the offset
+constexpr uint16_t kNameIsAscii = 0x0001;
+}  // namespace key_value
+
+namespace key_security {  // "sk"
+constexpr size_t kSignature = 0;
+constexpr size_t kFlink = 4;
+constexpr size_t kBlink = 8;
+constexpr size_t kReferenceCount = 12;
+constexpr size_t kSecurityDescriptorSize = 16;
+constexpr size_t kSecurityDescriptor = 20;
+}  // namespace key_security
+
+namespace hash_leaf {  // "lh": pairs of (key node offset, name hash)
+constexpr size_t kSignature = 0;
+constexpr size_t kNumberOfElements = 2;
+constexpr size_t kElements = 4;
+constexpr size_t kElementSize = 8;
+}  // namespace hash_leaf
+
+void putSignature(std::vector<uint8_t>& b, size_t at, const char* signature) {
+  std::memcpy(&b[at], signature, std::strlen(signature));
+}
+
 std::string upper(const std::string& s) {
   std::string out = s;
   for (char& c : out)
@@ -49,17 +125,17 @@ class BinWriter {
     const std::vector<uint8_t> sd = securityDescriptor();
     sk_ = alloc(20 + sd.size());
     size_t d = data(sk_);
-    bin_[d] = 's';
-    bin_[d + 1] = 'k';
-    put32(bin_, d + 4, sk_);  // the only descriptor: its list links point to itself
-    put32(bin_, d + 8, sk_);
-    put32(bin_, d + 12, 0);  // reference count, counted as keys are written
-    put32(bin_, d + 16, static_cast<uint32_t>(sd.size()));
-    std::copy(sd.begin(), sd.end(), bin_.begin() + static_cast<long>(d + 20));
+    using namespace key_security;
+    putSignature(bin_, d + kSignature, "sk");
+    put32(bin_, d + kFlink, sk_);  // the only descriptor: its list links point to itself
+    put32(bin_, d + kBlink, sk_);
+    put32(bin_, d + kReferenceCount, 0);  // counted as keys are written
+    put32(bin_, d + kSecurityDescriptorSize, static_cast<uint32_t>(sd.size()));
+    std::copy(sd.begin(), sd.end(), bin_.begin() + static_cast<long>(d + kSecurityDescriptor));
     return sk_;
   }
   void referenceSecurity() {
-    size_t at = data(sk_) + 12;
+    size_t at = data(sk_) + key_security::kReferenceCount;
     uint32_t n = bin_[at] | (bin_[at + 1] << 8) | (bin_[at + 2] << 16) |
                  (static_cast<uint32_t>(bin_[at + 3]) << 24);
     put32(bin_, at, n + 1);
@@ -108,47 +184,49 @@ uint32_t lhHash(const std::string& name) {
 }
 
 uint32_t writeValue(BinWriter& w, const RegValue& value) {
-  uint32_t vk = w.alloc(20 + value.name.size());
+  using namespace key_value;
+  uint32_t vk = w.alloc(kValueNameString + value.name.size());
   auto& b = w.bytes();
   size_t d = BinWriter::data(vk);
-  b[d] = 'v';
-  b[d + 1] = 'k';
-  put16(b, d + 2, static_cast<uint16_t>(value.name.size()));
+  putSignature(b, d + kSignature, "vk");
+  put16(b, d + kNameLength, static_cast<uint16_t>(value.name.size()));
   uint32_t size = static_cast<uint32_t>(value.data.size());
-  put32(b, d + 12, value.type);
-  put16(b, d + 16, value.name.empty() ? 0 : 1);  // ASCII (compressed) name
-  std::memcpy(&b[d + 20], value.name.data(), value.name.size());
+  put32(b, d + kDataType, value.type);
+  put16(b, d + kFlags, value.name.empty() ? 0 : kNameIsAscii);
+  std::memcpy(&b[d + kValueNameString], value.name.data(), value.name.size());
   if (size <= 4) {
-    put32(b, d + 4, size | 0x80000000u);  // data kept in the offset field
-    std::memcpy(&b[d + 8], value.data.data(), size);
+    put32(b, d + kDataSize, size | kDataInOffsetField);
+    std::memcpy(&b[d + kDataOffset], value.data.data(), size);
   } else {
     uint32_t cell = w.alloc(size);
     auto& b2 = w.bytes();
     std::memcpy(&b2[BinWriter::data(cell)], value.data.data(), size);
-    put32(b2, d + 4, size);
-    put32(b2, d + 8, cell);
+    put32(b2, d + kDataSize, size);
+    put32(b2, d + kDataOffset, cell);
   }
   return vk;
 }
 
 uint32_t writeKey(BinWriter& w, const RegKey& key, uint32_t parent, bool root) {
+  using namespace key_node;
   uint32_t sk = w.securityCell();
-  uint32_t nk = w.alloc(76 + key.name.size());
+  uint32_t nk = w.alloc(kKeyNameString + key.name.size());
   w.referenceSecurity();
   {
     auto& b = w.bytes();
     size_t d = BinWriter::data(nk);
-    b[d] = 'n';
-    b[d + 1] = 'k';
-    put16(b, d + 2, root ? 0x2C : 0x20);  // compressed name; the root is the hive's entry
-    put32(b, d + 16, parent);
-    put32(b, d + 28, kNone);
-    put32(b, d + 32, kNone);
-    put32(b, d + 40, kNone);
-    put32(b, d + 44, sk);
-    put32(b, d + 48, kNone);
-    put16(b, d + 72, static_cast<uint16_t>(key.name.size()));
-    std::memcpy(&b[d + 76], key.name.data(), key.name.size());
+    putSignature(b, d + kSignature, "nk");
+    // The root is the hive's entry and cannot be deleted.
+    put16(b, d + kFlags,
+          root ? kCompressedName | kNoDelete | kHiveEntryRootKey : kCompressedName);
+    put32(b, d + kParent, parent);
+    put32(b, d + kSubkeysListOffset, kNone);
+    put32(b, d + kVolatileSubkeysListOffset, kNone);
+    put32(b, d + kKeyValuesListOffset, kNone);
+    put32(b, d + kKeySecurityOffset, sk);
+    put32(b, d + kClassNameOffset, kNone);
+    put16(b, d + kKeyNameLength, static_cast<uint16_t>(key.name.size()));
+    std::memcpy(&b[d + kKeyNameString], key.name.data(), key.name.size());
   }
 
   // Subkeys sorted by their upper-case names, as the format requires.
@@ -164,15 +242,16 @@ uint32_t writeKey(BinWriter& w, const RegKey& key, uint32_t parent, bool root) {
   }
   uint32_t list = kNone;
   if (!childCells.empty()) {
-    list = w.alloc(4 + 8 * childCells.size());
+    namespace lh = hash_leaf;
+    list = w.alloc(lh::kElements + lh::kElementSize * childCells.size());
     auto& b = w.bytes();
     size_t d = BinWriter::data(list);
-    b[d] = 'l';
-    b[d + 1] = 'h';
-    put16(b, d + 2, static_cast<uint16_t>(childCells.size()));
+    putSignature(b, d + lh::kSignature, "lh");
+    put16(b, d + lh::kNumberOfElements, static_cast<uint16_t>(childCells.size()));
     for (size_t i = 0; i < childCells.size(); ++i) {
-      put32(b, d + 4 + 8 * i, childCells[i]);
-      put32(b, d + 8 + 8 * i, lhHash(children[i]->name));
+      const size_t element = d + lh::kElements + lh::kElementSize * i;
+      put32(b, element, childCells[i]);
+      put32(b, element + 4, lhHash(children[i]->name));
     }
   }
 
@@ -193,13 +272,13 @@ uint32_t writeKey(BinWriter& w, const RegKey& key, uint32_t parent, bool root) {
 
   auto& b = w.bytes();
   size_t d = BinWriter::data(nk);
-  put32(b, d + 20, static_cast<uint32_t>(childCells.size()));
-  put32(b, d + 28, list);
-  put32(b, d + 36, static_cast<uint32_t>(valueCells.size()));
-  put32(b, d + 40, values);
-  put32(b, d + 52, maxChild);
-  put32(b, d + 60, maxValueName);
-  put32(b, d + 64, maxData);
+  put32(b, d + kNumberOfSubkeys, static_cast<uint32_t>(childCells.size()));
+  put32(b, d + kSubkeysListOffset, list);
+  put32(b, d + kNumberOfKeyValues, static_cast<uint32_t>(valueCells.size()));
+  put32(b, d + kKeyValuesListOffset, values);
+  put32(b, d + kLargestSubkeyNameLength, maxChild);
+  put32(b, d + kLargestValueNameLength, maxValueName);
+  put32(b, d + kLargestValueDataSize, maxData);
   return nk;
 }
 
@@ -248,7 +327,7 @@ std::vector<uint8_t> regQword(uint64_t value) {
 
 uint32_t baseBlockChecksum(const uint8_t* block) {
   uint32_t sum = 0;
-  for (int i = 0; i < 127; ++i)
+  for (size_t i = 0; i < base_block::kChecksum / 4; ++i)
     sum ^= block[4 * i] | (block[4 * i + 1] << 8) | (block[4 * i + 2] << 16) |
            (static_cast<uint32_t>(block[4 * i + 3]) << 24);
   if (sum == 0xFFFFFFFF) return 0xFFFFFFFE;
@@ -267,25 +346,23 @@ std::vector<uint8_t> writeHive(const RegKey& root, uint32_t fileSize) {
   uint32_t freeAt = static_cast<uint32_t>(bin.size());
   bin.resize(binSize, 0);
   put32(bin, freeAt, binSize - freeAt);
-  bin[0] = 'h';
-  bin[1] = 'b';
-  bin[2] = 'i';
-  bin[3] = 'n';
-  put32(bin, 4, 0);
-  put32(bin, 8, binSize);
+  putSignature(bin, hive_bin::kSignature, "hbin");
+  put32(bin, hive_bin::kOffset, 0);
+  put32(bin, hive_bin::kSize, binSize);
 
   std::vector<uint8_t> file(kBaseBlock, 0);
-  std::memcpy(&file[0], "regf", 4);
-  put32(file, 4, 1);  // sequence numbers: equal, the hive is consistent
-  put32(file, 8, 1);
-  put32(file, 20, 1);  // version 1.3
-  put32(file, 24, 3);
-  put32(file, 28, 0);  // primary file
-  put32(file, 32, 1);  // direct memory load
-  put32(file, 36, rootCell);
-  put32(file, 40, binSize);
-  put32(file, 44, 1);  // clustering factor
-  put32(file, 508, baseBlockChecksum(file.data()));
+  using namespace base_block;
+  putSignature(file, kSignature, "regf");
+  put32(file, kPrimarySequence, 1);  // equal sequence numbers: the hive is consistent
+  put32(file, kSecondarySequence, 1);
+  put32(file, kMajorVersion, 1);  // version 1.3
+  put32(file, kMinorVersion, 3);
+  put32(file, kFileType, 0);
+  put32(file, kFileFormat, 1);
+  put32(file, kRootCellOffset, rootCell);
+  put32(file, kHiveBinsDataSize, binSize);
+  put32(file, kClusteringFactor, 1);
+  put32(file, kChecksum, baseBlockChecksum(file.data()));
   file.insert(file.end(), bin.begin(), bin.end());
   return file;
 }
