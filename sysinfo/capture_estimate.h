@@ -1,6 +1,7 @@
 // Capture-time estimates: the processor's speed class and the seconds that pace the progress
 // bar while imagex captures the 2003 PE and the NT6 PE trees, with the NT6 report lines.
-// Pure functions: figures in, figures or text out.
+// Pure functions: figures in, figures or text out. The constants are the kit's own calibration,
+// kept as the kit has them (capture_estimate.cpp says what each is); they pace the bar only.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,6 @@
 // The processor's speed class: a tier by the feature text, then a correction by the brand string.
+// The factors are the kit's own calibration of its capture times, kept as the kit has them (see
+// capture_estimate.cpp).
 #include <vector>
 
 #include "sysinfo/capture_estimate.h"
