@@ -151,6 +151,15 @@ int runAndWait(const std::string& commandLine, int /*show*/) {
   return waitForTool(pid);
 }
 
+// Two forks, as a daemon starts, so that the tool outlives keldan the way a process started
+// without waiting does on Windows:
+// - the middle child starts a new session (setsid), so a Ctrl+C or hang-up on keldan's terminal
+//   never reaches the tool, and then exits at once: we reap it here, and the tool, its orphaned
+//   child, is adopted by init (or the nearest subreaper), so keldan never has to wait for it and
+//   no zombie is left when keldan does not;
+// - the tool is not the leader of its session, so it can never take a controlling terminal.
+// The close-on-exec pipe tells whether the tool started: an exec, or the start of our own cmd
+// interpreter, closes it unseen (the read gets 0 bytes); a failed fork or exec writes its errno.
 bool startDetached(const std::string& commandLine, int /*show*/) {
   Launch launch;
   if (!prepareLaunch(commandLine, launch)) return false;
