@@ -17,7 +17,9 @@ std::string golden(const std::string& name) {
 
 ScriptLines goldenLines(const std::string& name) { return splitLines(golden(name)); }
 
-std::string fakeCacls() { return "#!/bin/sh\necho \"$1 Everyone:(OI)(CI)F\"\n"; }
+// printf, not echo: dash's echo reads backslash escapes, and a Windows-form path such as
+// Z:\tmp\c... would lose its "\t" to a tab and end at "\c".
+std::string fakeCacls() { return "#!/bin/sh\nprintf '%s\\n' \"$1 Everyone:(OI)(CI)F\"\n"; }
 
 std::string fakeImagex(const std::string& wimBytes) {
   std::string script =

@@ -65,7 +65,7 @@ const char* const kFakeUdTool = "fake UD tool\n";
 
 namespace {
 
-const char* const kFakeCacls = "#!/bin/sh\necho 'Z:\\w Everyone:(OI)(CI)F'\n";
+const char* const kFakeCacls = "#!/bin/sh\nprintf '%s\\n' 'Z:\\w Everyone:(OI)(CI)F'\n";
 
 // Takes the Windows-form arguments of "/capture SRC WIM NAME ..." and writes a fake image.
 const char* const kFakeImagex = R"(#!/bin/sh
