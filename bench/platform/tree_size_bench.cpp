@@ -1,7 +1,7 @@
 // Measures platform::folderTreeSize (the size measure of the core checks) on a tree of 100 000
 // files and `du -sb` on the same tree, and prints both times and their ratio.
 //
-// Usage: bench_core03_tree_size [folder] [files]   (default: a new folder under /tmp, 100000)
+// Usage: keldan_bench_tree_size [folder] [files]   (default: a new folder under /tmp, 100000)
 // The tree is made once (files of 0..4095 bytes in 100 folders of 10 levels), both measures run
 // once to warm the cache, then nine alternating rounds; the medians are
 // compared.

@@ -1,8 +1,8 @@
-// Measures, on one tree of many small files in one file system:
-//   - shellMoveOperation of the whole tree to a new name, next to one rename(2) of the same tree;
-//   - folderTreeSize of the tree, next to `du -sb` of the same tree (a child process).
-// Usage: keldan_platform_bench [files=100000] [runs=7] [parent folder=/tmp]
-// Prints the median of the runs for each and the two ratios.
+// Measures, on one tree of many small files in one file system, shellMoveOperation of the whole
+// tree to a new name next to one rename(2) of the same tree (the tree-size walk has its own
+// benchmark, tree_size_bench.cpp).
+// Usage: keldan_bench_shell_move [files=100000] [runs=7] [parent folder=/tmp]
+// Prints the median of the runs for each and their ratio.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -17,7 +17,6 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -67,8 +66,7 @@ int main(int argc, char** argv) {
   const std::string a = base + "/TreeA", b = base + "/TreeB";
   buildTree(a, files);
 
-  std::vector<double> shell, plain, walk, du;
-  uint64_t size = 0;
+  std::vector<double> shell, plain;
   for (int r = 0; r < runs; ++r) {
     auto t = Clock::now();
     if (shellMoveOperation(windowsPath(a), windowsPath(b)) != 0)
@@ -78,34 +76,12 @@ int main(int argc, char** argv) {
     if (::rename(b.c_str(), a.c_str()) != 0) return std::fputs("rename failed\n", stderr), 1;
     plain.push_back(millisecondsSince(t));
   }
-  folderTreeSize(windowsPath(a));  // warm the caches once for both walks
-  runAndWait("sh -c \"du -sb " + a + " >/dev/null\"", kShowHidden);
-  for (int r = 0; r < runs; ++r) {
-    auto t = Clock::now();
-    size = folderTreeSize(windowsPath(a));
-    walk.push_back(millisecondsSince(t));
-    t = Clock::now();
-    runAndWait("sh -c \"du -sb " + a + " >/dev/null\"", kShowHidden);
-    du.push_back(millisecondsSince(t));
-  }
-  // The shell used to silence du costs a process start of its own: measure it and take it off.
-  std::vector<double> shellOnly;
-  for (int r = 0; r < runs; ++r) {
-    auto t = Clock::now();
-    runAndWait("sh -c true", kShowHidden);
-    shellOnly.push_back(millisecondsSince(t));
-  }
   removeFolderTree(windowsPath(base));
 
-  double shellMs = median(shell), renameMs = median(plain), walkMs = median(walk);
-  double duMs = median(du) - median(shellOnly);
-  std::printf("files: %d, runs: %d, tree size: %llu bytes\n", files, runs,
-              static_cast<unsigned long long>(size));
+  double shellMs = median(shell), renameMs = median(plain);
+  std::printf("files: %d, runs: %d\n", files, runs);
   std::printf("shellMove of the tree:   %9.3f ms (median)\n", shellMs);
   std::printf("rename(2) of the tree:   %9.3f ms (median)\n", renameMs);
   std::printf("ratio shellMove/rename:  %9.2f\n", shellMs / renameMs);
-  std::printf("folderTreeSize:          %9.3f ms (median)\n", walkMs);
-  std::printf("du -sb (child process):  %9.3f ms (median, shell start removed)\n", duMs);
-  std::printf("ratio folderTreeSize/du: %9.2f\n", walkMs / duMs);
   return 0;
 }
