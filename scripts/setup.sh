@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
-  zlib1g-dev libwim-dev wimtools libisofs-dev libacl1-dev xorriso genisoimage p7zip-full
+  zlib1g-dev libwim-dev wimtools nettle-dev libisofs-dev libacl1-dev xorriso genisoimage p7zip-full
   libgtest-dev libgmock-dev
   qt6-base-dev fonts-wqy-microhei xvfb xauth
   nasm gcc-mingw-w64-i686 g++-mingw-w64-i686 libz-mingw-w64-dev

@@ -54,7 +54,7 @@ std::vector<std::string> ScratchDir::list(const std::string& relative) const {
 }
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
-                const std::string& workDir) {
+                const std::string& workDir, const ToolEnvironment& environment) {
   ScratchDir capture;
   std::string outPath = capture.host("out"), errPath = capture.host("err");
   pid_t pid = fork();
@@ -64,6 +64,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(workDir.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

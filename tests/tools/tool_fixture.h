@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keldan::tools::test {
@@ -34,9 +35,12 @@ struct ToolRun {
   std::string err;
 };
 
+// Environment variables a run adds to the test's own (name, value).
+using ToolEnvironment = std::vector<std::pair<std::string, std::string>>;
+
 // Runs the program with the arguments (no shell) from `workDir`; waits for it.
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
-                const std::string& workDir = ".");
+                const std::string& workDir = ".", const ToolEnvironment& environment = {});
 
 std::string readFile(const std::string& hostPath);
 // Deterministic bytes that compress somewhat (text-like runs mixed with noise).

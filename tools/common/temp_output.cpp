@@ -38,7 +38,31 @@ bool TempOutput::open(const std::string& targetHostPath, std::string& error) {
   return true;
 }
 
+bool TempOutput::linkTo(const std::string& source) {
+  if (fd_ < 0 || linked_) return false;
+  const std::string linkName = tempPath_ + "-link";
+  if (link(source.c_str(), linkName.c_str()) != 0) return false;
+  if (std::rename(linkName.c_str(), tempPath_.c_str()) != 0) {
+    unlink(linkName.c_str());
+    return false;
+  }
+  close(fd_);
+  fd_ = -1;
+  linked_ = true;
+  return true;
+}
+
 bool TempOutput::commit(std::string& error) {
+  if (linked_) {
+    linked_ = false;
+    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+      error = "cannot rename the finished file to " + target_ + ": " + std::strerror(errno);
+      discard();
+      return false;
+    }
+    tempPath_.clear();
+    return true;
+  }
   if (fd_ < 0) {
     error = "no output file is open";
     return false;
@@ -62,6 +86,7 @@ bool TempOutput::commit(std::string& error) {
 void TempOutput::discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  linked_ = false;
   if (!tempPath_.empty()) unlink(tempPath_.c_str());
   tempPath_.clear();
 }

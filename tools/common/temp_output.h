@@ -20,7 +20,13 @@ class TempOutput {
   int fd() const { return fd_; }
   const std::string& tempPath() const { return tempPath_; }
 
-  // Closes the file, gives it the usual permissions and renames it to the target.
+  // Makes the temporary name a hard link to `source` in place of the empty file, so that commit()
+  // puts that file under the target's name as it is. False when the file system cannot link
+  // them (another volume, no hard links): the empty temporary file stays open for writing.
+  bool linkTo(const std::string& source);
+
+  // Closes the file, gives it the usual permissions and renames it to the target (a linked file
+  // keeps its own permissions).
   bool commit(std::string& error);
 
  private:
@@ -29,6 +35,7 @@ class TempOutput {
   std::string target_;
   std::string tempPath_;
   int fd_ = -1;
+  bool linked_ = false;
 };
 
 }  // namespace keldan::tools
