@@ -9,6 +9,8 @@
 # out); KELDAN_BENCH_BEFORE names another commit. The order of the four commands turns each
 # round, and written data is flushed (sync) before each command. KELDAN_BENCH_KEEP_OLD=FILE keeps
 # the compiled libisofs oscdimg, KELDAN_BENCH_OLD_OSCDIMG=FILE uses it instead of compiling.
+# KELDAN_BENCH_SIZES=N makes trees whose files have only N sizes (many files of one size, as in PE
+# trees: the search for identical files must then tell equal-size files apart cheaply).
 # Needs g++, libisofs-dev, xorriso, GNU time and python3; writes only below a temporary folder.
 set -euo pipefail
 build=$(cd "${1:?usage: iso_bench.sh BUILD_DIR [ROUNDS] [MEGABYTES...]}" && pwd)
@@ -48,7 +50,7 @@ results="$work/results.txt"
 : > "$results"
 for mb in "${sizes[@]}"; do
   tree="$work/tree-$mb"
-  "$maketree" "$tree" "$mb" >&2
+  "$maketree" "$tree" "$mb" ${KELDAN_BENCH_SIZES:+"$KELDAN_BENCH_SIZES"} >&2
   mkdir -p "$work/boot" && head -c 2048 /dev/zero > "$work/boot/b.bif"
   # The distinct files: the first of each content (the floor stores identical files once).
   (cd "$tree" && find . -type f -print0 | sort -z | xargs -0 sha256sum) |

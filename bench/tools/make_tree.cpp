@@ -1,8 +1,10 @@
 // Writes a deterministic tree for the tool benchmarks: folders of files of mixed sizes whose
 // content is semi-compressible (word runs mixed with noise and zero runs), about the total size
-// asked for, with some files repeated byte for byte as PE trees have. Same seed, same tree.
+// asked for, with some files repeated byte for byte as PE trees have. With SIZES, every file has
+// one of that many sizes (between 4 KiB and 1 MiB), as the many equal-size small files of a PE
+// tree. Same seed, same tree.
 //
-// usage: keldan_bench_tree FOLDER [MEGABYTES]
+// usage: keldan_bench_tree FOLDER [MEGABYTES [SIZES]]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,12 @@ std::string contents(size_t size, Random& random) {
   return bytes;
 }
 
+// One of `count` sizes spread from 4 KiB to 1 MiB (fixed for a count).
+size_t oneOfSizes(unsigned count, Random& random) {
+  const unsigned pick = random.next() % count;
+  return 4096 + static_cast<size_t>(pick) * (1024 * 1024 - 4096) / (count > 1 ? count - 1 : 1) + 17 * pick;
+}
+
 size_t fileSize(Random& random) {
   uint32_t pick = random.next() % 100;
   if (pick < 60) return 1024 + random.next() % (64 * 1024);
@@ -54,11 +62,12 @@ size_t fileSize(Random& random) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: keldan_bench_tree FOLDER [MEGABYTES]\n");
+    std::fprintf(stderr, "usage: keldan_bench_tree FOLDER [MEGABYTES [SIZES]]\n");
     return 2;
   }
   std::filesystem::path root = argv[1];
   uint64_t target = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 300) * 1024 * 1024;
+  const unsigned sizes = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 0;
   Random random{20260307};
   uint64_t written = 0;
   std::vector<std::string> earlier;  // a few contents to repeat
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
     if (!earlier.empty() && random.next() % 10 == 0) {
       bytes = earlier[random.next() % earlier.size()];
     } else {
-      bytes = contents(fileSize(random), random);
+      bytes = contents(sizes ? oneOfSizes(sizes, random) : fileSize(random), random);
       if (bytes.size() < 2 * 1024 * 1024 && earlier.size() < 64) earlier.push_back(bytes);
     }
     std::ofstream(folder / ("file" + std::to_string(n) + ".bin"), std::ios::binary) << bytes;

@@ -37,6 +37,28 @@ TEST(IsoSharedCopies, JoinsOnlyFilesWithTheSameBytes) {
   EXPECT_EQ(shared, (SharedCopies{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
+TEST(IsoSharedCopies, LargerFilesThatAgreeInHeadAndTailAreToldApartByTheirMiddle) {
+  tools::test::ScratchDir dir;
+  const std::string base = tools::test::sampleBytes(40000, 2);
+  const auto withByte = [&](size_t at) {
+    std::string bytes = base;
+    bytes[at] ^= 1;
+    return bytes;
+  };
+  ImageInput input = newImageInput();
+  const std::string files[] = {
+      base,            withByte(20000), base,          withByte(20000),
+      withByte(30000), withByte(0),     withByte(39999), base,
+      withByte(0),     withByte(30000),
+  };
+  for (size_t i = 0; i < std::size(files); ++i)
+    addFileData(input, dir.write("f" + std::to_string(i), files[i]), files[i].size());
+  SharedCopies shared;
+  std::string error;
+  ASSERT_TRUE(findSharedCopies(input, true, shared, error)) << error;
+  EXPECT_EQ(shared, (SharedCopies{0, 1, 0, 1, 4, 5, 6, 0, 5, 4}));
+}
+
 TEST(IsoSharedCopies, AFileThatCannotBeReadIsAnError) {
   tools::test::ScratchDir dir;
   ImageInput input = newImageInput();

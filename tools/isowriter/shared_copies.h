@@ -1,8 +1,11 @@
 // Which files of an image have identical bytes, so that their data is stored once.
 //
-// Files are grouped by size and only sizes shared by several files are read. Two files of one
-// size are compared byte by byte; among more, a CRC-32 of each narrows the candidates and a
-// byte-by-byte comparison decides, so a checksum collision never merges different files.
+// Files are grouped by size and only sizes shared by several files are looked at. A first look
+// (the CRC-32 of a file's first and last 4 KiB) splits each size into groups of files that may be
+// equal, so that files of one size but other contents are told apart without reading them whole.
+// Within a group, two files are compared byte by byte; among more, a CRC-32 of each whole file
+// narrows the candidates and a byte-by-byte comparison decides, so a checksum collision never
+// merges different files. The result does not depend on how the candidates were found.
 // Empty files, the boot catalog and boot files that carry a boot information table keep their
 // own place. The same host path twice is one copy without reading.
 #pragma once
