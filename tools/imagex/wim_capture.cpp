@@ -240,11 +240,14 @@ bool captureToWim(const CaptureRequest& request, const CaptureEnvironment& envir
                   CaptureResult& result, std::string& error) {
   Paths paths;
   if (!resolvePaths(request, environment, paths, error)) return false;
-  wimlib_set_print_errors(false);
   const int64_t startNs = clockNowNs();
 
+  // An earlier image that cannot serve is no error of the capture: wimlib keeps quiet about it.
+  wimlib_set_print_errors(false);
   EarlierImage earlier;
   bool haveEarlier = findEarlier(request, environment, paths, earlier, result.why);
+  // wimlib's own error lines name the file a scan or read failed on (standard error, the log).
+  wimlib_set_print_errors(true);
   WimHandle wim;
   std::vector<ImageEntry> entries;
   if (!scanTree(request, paths.source, wim, entries, error)) return false;

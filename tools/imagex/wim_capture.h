@@ -16,7 +16,8 @@
 // writes but for the order of the data and the times in the XML.
 //
 // The WIM is written beside the target and renamed into place: a failed or killed capture leaves
-// no file at the target (and an earlier WIM there, or elsewhere, untouched).
+// no file at the target (and an earlier WIM there, or elsewhere, untouched). A file or folder that
+// cannot be listed or read fails the capture; wimlib's own error line on standard error names it.
 #pragma once
 #include <string>
 
