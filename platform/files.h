@@ -60,6 +60,11 @@ inline constexpr char kPendingWriteSuffix[] = ".~new";
 // Appends the bytes to a file (created when missing) and flushes them to the disk before it
 // returns: true only when they are there.
 bool appendFileDurable(const std::string& path, const std::string& bytes);
+// Appends the bytes to a file (created when missing) without waiting for the disk: a program that
+// is killed leaves them written, a machine that stops may not (syncFileToDisk).
+bool appendFileBytes(const std::string& path, const std::string& bytes);
+// Flushes what was written to a file to the disk; true when it is there.
+bool syncFileToDisk(const std::string& path);
 
 // Attributes: read-only maps to the write bits; hidden and system live in the extended attribute
 // user.DOSATTRIB where the file system supports it. getAttributes gives 0 for a missing path.

@@ -31,6 +31,10 @@ std::string shortPathName(const std::string& path);
 // entry under its own name (the restore journal) keeps this form.
 std::string spelledOnDisk(const std::string& path);
 
+// True when the system can name the path: POSIX: its host form is shorter than PATH_MAX bytes;
+// Windows: it has fewer than MAX_PATH UTF-16 units (the calls here take no longer ones).
+bool fitsPathLimit(const std::string& path);
+
 // The long form (the path as the user sees it), Windows form; "" when it does not exist.
 std::string longPathName(const std::string& path);
 

@@ -209,6 +209,23 @@ bool appendFileDurable(const std::string& path, const std::string& bytes) {
   return (::close(fd) == 0) && ok;
 }
 
+bool appendFileBytes(const std::string& path, const std::string& bytes) {
+  std::string host = hostPath(path);
+  int fd =
+      host.empty() ? -1 : ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
+  return (::close(fd) == 0) && ok;
+}
+
+bool syncFileToDisk(const std::string& path) {
+  std::string host = hostPath(path);
+  int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fdatasync(fd) == 0;
+  return (::close(fd) == 0) && ok;
+}
+
 uint64_t folderTreeSize(const std::string& path) {
   std::string host = hostPath(path);
   return host.empty() ? 0 : hostTreeSize(host);

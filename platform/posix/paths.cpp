@@ -122,6 +122,12 @@ std::string hostPath(const std::string& path) {
   return resolved.empty() ? "/" : resolved;
 }
 
+bool fitsPathLimit(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string host = hostPath(path);
+  return !host.empty() && host.size() < PATH_MAX;
+}
+
 std::string windowsPath(const std::string& hostName) {
   std::string absolute = hostName;
   if (absolute.empty() || absolute[0] != '/') absolute = currentHostFolder() + "/" + absolute;

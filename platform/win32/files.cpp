@@ -115,11 +115,11 @@ bool writeAll(HANDLE h, const std::string& bytes) {
 // Opens with `disposition`, writes the bytes (at the end with FILE_APPEND_DATA) and flushes them
 // to the disk.
 bool writeFlushed(const std::wstring& path, DWORD access, DWORD disposition,
-                  const std::string& bytes) {
+                  const std::string& bytes, bool flush = true) {
   HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = writeAll(h, bytes) && ::FlushFileBuffers(h);
+  bool ok = writeAll(h, bytes) && (!flush || ::FlushFileBuffers(h));
   return ::CloseHandle(h) && ok;
 }
 
@@ -143,6 +143,21 @@ bool writeFileBytes(const std::string& path, const std::string& bytes, bool /*ex
 
 bool appendFileDurable(const std::string& path, const std::string& bytes) {
   return !path.empty() && writeFlushed(widePath(path), FILE_APPEND_DATA, OPEN_ALWAYS, bytes);
+}
+
+bool appendFileBytes(const std::string& path, const std::string& bytes) {
+  return !path.empty() &&
+         writeFlushed(widePath(path), FILE_APPEND_DATA, OPEN_ALWAYS, bytes, /*flush=*/false);
+}
+
+bool syncFileToDisk(const std::string& path) {
+  if (path.empty()) return false;
+  HANDLE h = ::CreateFileW(widePath(path).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ::FlushFileBuffers(h) != 0;
+  return ::CloseHandle(h) && ok;
 }
 
 std::vector<std::string> folderEntries(const std::string& path) {

@@ -126,4 +126,9 @@ bool setCurrentFolder(const std::string& path) {
   return !wide.empty() && ::SetCurrentDirectoryW(wide.c_str()) != 0;
 }
 
+bool fitsPathLimit(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  return !wide.empty() && wide.size() < MAX_PATH;
+}
+
 }  // namespace keldan::platform
