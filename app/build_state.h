@@ -43,6 +43,7 @@ struct CoreSizes {
 struct Worker {
   std::atomic<bool> done{false};
   std::string command;
+  std::atomic<int> exitCode{-1};  // of the command, once done (-1: it could not start)
 };
 
 struct BuildState {

@@ -2,7 +2,7 @@
 // advances by the estimate and the elapsed-time line follows it in Memo1.
 //
 // It does not build the command line, place imagex or check the image: each core's capture step
-// does those around it.
+// does those around it (support/tool_output.h).
 #pragma once
 #include <string>
 
@@ -13,8 +13,9 @@ namespace keldan {
 
 // Shows the bar, starts `command` on the context's worker (kept there as its command) and waits
 // until it is done: captureSeconds paces the bar, and the last report line becomes
-// progressPrefix + the elapsed seconds. Returns after the core's settle pause.
-void captureOnWorker(const StepContext& ctx, const std::string& command, int captureSeconds,
+// progressPrefix + the elapsed seconds. Returns, after the core's settle pause, the tool's exit
+// code (-1 when it could not start).
+int captureOnWorker(const StepContext& ctx, const std::string& command, int captureSeconds,
                      const std::string& progressPrefix, SettlePause settle);
 
 }  // namespace keldan

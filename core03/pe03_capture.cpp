@@ -9,6 +9,7 @@
 #include "support/cacls_repair.h"
 #include "support/fileops.h"
 #include "support/parked_items.h"
+#include "support/tool_output.h"
 #include "support/wait_loops.h"
 #include "support/wim_image.h"
 #include "support/workspace_paths.h"
@@ -97,10 +98,10 @@ void capture03pe(const StepContext& ctx, const RunChoices& choices,
   ctx.ui.setLabel(kCapture03Label);
   ctx.ui.pumpMessages();
 
-  const std::string wim = root + "MYCD\\AXPE\\03PE.WIM";
-  // The earlier image stays at hand until the new one stands (a kill or failure puts it back).
-  const SetAside oldWim = setAsideForReplacement(wim);
-  if (!oldWim.ok) ctx.ui.abort(kOldWimUndeletableText);
+  // The earlier image stays at hand until the new one stands (a kill or failure puts it back);
+  // the name must be free before imagex runs, so that what stands there after is this run's.
+  const OutputSlot wim = freeOutputName(root + "MYCD\\AXPE\\03PE.WIM");
+  if (!wim.free) ctx.ui.abort(kOldWimUndeletableText);
 
   platform::createFolders(scratchDir(root));
   stageBootFiles(ctx, choices.UPlusHidden);
@@ -110,13 +111,13 @@ void capture03pe(const StepContext& ctx, const RunChoices& choices,
   // On a failure everything this step changed goes back before the window closes.
   inject03peScripts(ctx, choices, variant, putBackBootPart);
 
-  captureOnWorker(ctx, imagexCommandLine03pe(root, ctx.axpeDir), captureSeconds, kCapture03Progress,
-                  SettlePause::After03pe);
+  const int exitCode = captureOnWorker(ctx, imagexCommandLine03pe(root, ctx.axpeDir),
+                                       captureSeconds, kCapture03Progress, SettlePause::After03pe);
   cleanUp03peScripts(root, choices.target);
   putBackBootPart();
 
-  if (!isWimImage(wim)) ctx.ui.fail(kNoValidWimText);
-  keepReplacement(oldWim);
+  if (!toolOutputStands(wim, exitCode) || !isWimImage(wim.path)) ctx.ui.fail(kNoValidWimText);
+  keepNewOutput(wim);
 }
 
 }  // namespace keldan

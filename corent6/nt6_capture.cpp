@@ -8,6 +8,7 @@
 #include "corent6/nt6_restore.h"
 #include "platform/files.h"
 #include "support/fileops.h"
+#include "support/tool_output.h"
 #include "support/wait_loops.h"
 #include "support/wim_image.h"
 #include "support/workspace_paths.h"
@@ -55,14 +56,17 @@ int captureNt6x(const StepContext& ctx, ProcessorFigures& processor,
   ctx.report.setProgress(0);
   const int seconds = reportEstimate(ctx, speedConstant, processor, ensureProcessor);
 
-  const std::string wim = ctx.axpeDir + R"(NT6X\NT6X.WIM)";
-  const SetAside oldWim = setAsideForReplacement(wim);  // back if no new image comes
-  captureOnWorker(ctx, nt6CaptureCommand(ctx.root, ctx.axpeDir), seconds, kNt6ElapsedPrefix,
-                  SettlePause::AfterNt6x);
+  // The earlier image goes aside (back if no new image comes). One that cannot go would stand
+  // under the name after a failed capture and pass for this run's: the build stops here, named,
+  // and the close puts the parked script back.
+  const OutputSlot wim = freeOutputName(ctx.axpeDir + R"(NT6X\NT6X.WIM)");
+  if (!wim.free) ctx.ui.abort(nt6OldWimUndeletableText());
+  const int exitCode = captureOnWorker(ctx, nt6CaptureCommand(ctx.root, ctx.axpeDir), seconds,
+                                       kNt6ElapsedPrefix, SettlePause::AfterNt6x);
 
   restoreAfterNt6Capture(ctx.root);
-  if (!isWimImage(wim)) ctx.ui.fail(nt6NoImageText());
-  keepReplacement(oldWim);
+  if (!toolOutputStands(wim, exitCode) || !isWimImage(wim.path)) ctx.ui.fail(nt6NoImageText());
+  keepNewOutput(wim);
   return seconds;
 }
 

@@ -21,4 +21,8 @@ std::string nt6NoImageText() {
   return R"(捕获NT6XCORE失败：MYCD\AXPE\NT6X\NT6X.WIM没有生成或已损坏，程序不能继续！)";
 }
 
+std::string nt6OldWimUndeletableText() {
+  return R"(因无法删除MYCD\AXPE\NT6X\NT6X.WIM,程序不能继续！)";
+}
+
 }  // namespace keldan

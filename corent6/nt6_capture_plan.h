@@ -18,6 +18,9 @@ std::string nt6CaptureCommand(const std::string& workRoot, const std::string& ax
 
 // The message for a capture that left no usable image.
 std::string nt6NoImageText();
+// The message for an earlier NT6X.WIM that cannot be set aside before the capture (its folder
+// cannot change, or the image is held open): the capture would leave it under the name.
+std::string nt6OldWimUndeletableText();
 
 // The progress line prefix and the two lines around the estimate.
 extern const char* const kNt6ElapsedPrefix;  // the elapsed-time line, before the seconds

@@ -47,7 +47,8 @@ void buildSetupldrIso(const StepContext& ctx, const PutBackPlan& putBack) {
   const std::string base = kSetupldrBaseName;
   const std::string busyName = t + "..\\" + base + ".iso";
 
-  if (!backupToBak(busyName)) {
+  // The name must be free before oscdimg runs, so that an image there afterwards is this run's.
+  if (!backupToBak(busyName) || platform::pathExists(busyName)) {
     ui.message(setupldrBusyMessage(busyName));
     restoreWorkspace(ctx, putBack);
     return;

@@ -10,6 +10,9 @@
 #include "core03/pe03_choice.h"
 #include "platform/files.h"
 #include "tests/core03/core03_fixture.h"
+#ifndef _WIN32
+#include "tests/common/immutable.h"
+#endif
 
 namespace keldan {
 namespace {
@@ -120,6 +123,36 @@ TEST(Capture03pe, ImageThatIsNotAWimIsReportedAfterThePutBacks) {
     EXPECT_EQ(ws.read("03PECORE/SYSTEM32/BOOTPART.EXE"), "bootpart exe");
   }
 }
+
+// imagex that exits with a failure counts as failed, even when it left a finished image under the
+// name.
+TEST(Capture03pe, AFailedExitCodeIsAFailedCaptureWhateverTheImage) {
+  auto failing = rows();
+  failing["MAGEX60X64"] = failing["MAGEX60"] = core03test::fakeImagex(kWim) + "exit 1\n";
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  FormOnWorkspace f(ws, testkit::toolStoreOf(failing));
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), 1);
+  EXPECT_EQ(f.frontEnd.texts(Recorded::Kind::Error), std::vector<std::string>{kNoValidWimText});
+}
+
+#ifndef _WIN32
+// An earlier image whose folder cannot change cannot be set aside: the run ends with the
+// undeletable-image message before imagex runs, and the image stays as it was.
+TEST(Capture03pe, OldImageInAFolderThatCannotChangeEndsTheRunBeforeTheCapture) {
+  testkit::TempWorkspace ws;
+  core03test::write03peWorkspace(ws);
+  ws.write("MYCD/AXPE/03PE.WIM", "old image");
+  FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
+  testkit::Immutable fixed(ws.hostPath("MYCD/AXPE"));
+  if (!fixed.ok()) GTEST_SKIP() << "no immutable flag on this file system";
+  EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), 1);
+  EXPECT_TRUE(core03test::hasMessage(f.frontEnd, "因无法删除MYCD\\AXPE\\03PE.WIM,程序不能继续！"));
+  for (const std::string& command : f.frontEnd.texts(Recorded::Kind::Process))
+    EXPECT_EQ(command.find("/capture"), std::string::npos) << command;
+  EXPECT_EQ(ws.read("MYCD/AXPE/03PE.WIM"), "old image");
+}
+#endif
 
 TEST(Capture03pe, ReadOnlyOldImageEndsTheRunBeforeAnyChange) {
   testkit::TempWorkspace ws;

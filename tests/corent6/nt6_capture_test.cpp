@@ -8,7 +8,9 @@
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"
 #include "sysinfo/windows_version.h"
+#include "platform/files.h"
 #include "tests/common/form_kit.h"
+#include "tests/common/immutable.h"
 #include "tests/corent6/nt6_fixture.h"
 
 namespace keldan {
@@ -158,6 +160,46 @@ TEST(Nt6Capture, NoImageIsReportedAfterTheRestores) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(run.fe.texts(Recorded::Kind::Error), std::vector<std::string>{nt6NoImageText()});
     EXPECT_TRUE(compareSnapshots(treeBefore, snapshotTree(run.ws.hostPath("NT6XCORE"))).empty());
+  }
+}
+
+// imagex that exits with a failure counts as failed, even when a finished image stands under the
+// name: only exit code 0 and an image of this run make a capture.
+TEST(Nt6Capture, AFailedExitCodeIsAFailedCaptureWhateverTheImage) {
+  auto rows = fakeToolRows();
+  rows["MAGEXX64"] = rows["MAGEX62"] = rows["MAGEXX64"] + "exit 1\n";
+  CaptureRun run({}, BuildTarget::DiskInstall, rows);
+  run.ws.write(kWim, "an old image");
+  runInjectNt6xScript(*run.form);
+  EXPECT_EQ(exitCodeOfClose([&] { runCaptureNt6x(*run.form); }), 1);
+  EXPECT_EQ(run.fe.texts(Recorded::Kind::Error), std::vector<std::string>{nt6NoImageText()});
+}
+
+// An earlier image that cannot be set aside (read-only, or its folder cannot change) would stand
+// under the name after a failed capture: the build stops before imagex runs, naming the image,
+// and the close puts the parked script back.
+TEST(Nt6Capture, AnEarlierImageThatCannotBeSetAsideStopsBeforeTheCapture) {
+  for (const bool immutableFolder : {false, true}) {
+    SCOPED_TRACE(immutableFolder ? "immutable folder" : "read-only image");
+    CaptureRun run({}, BuildTarget::DiskInstall);
+    run.ws.write(kWim, "an old image");
+    const std::string script = run.ws.read("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI");
+    std::unique_ptr<Immutable> fixed;
+    if (immutableFolder) {
+      fixed = std::make_unique<Immutable>(run.ws.hostPath("MYCD/AXPE/NT6X"));
+      if (!fixed->ok()) continue;  // no immutable flag here
+    } else {
+      ASSERT_TRUE(platform::setAttributes(run.ws.winPath(kWim), platform::kAttrReadOnly));
+    }
+    runInjectNt6xScript(*run.form);
+    EXPECT_EQ(exitCodeOfClose([&] { runCaptureNt6x(*run.form); }), 1);
+    EXPECT_EQ(run.fe.texts(Recorded::Kind::Message),
+              std::vector<std::string>{R"(因无法删除MYCD\AXPE\NT6X\NT6X.WIM,程序不能继续！)"});
+    for (const std::string& command : run.fe.texts(Recorded::Kind::Process))
+      EXPECT_EQ(command.find("/capture"), std::string::npos) << command;
+    fixed.reset();
+    EXPECT_EQ(run.ws.read(kWim), "an old image");
+    EXPECT_EQ(run.ws.read("NT6XCORE/WINDOWS/SYSTEM32/PECMD.INI"), script);
   }
 }
 
