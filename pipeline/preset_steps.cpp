@@ -24,6 +24,8 @@ const PresetQuestion kPressAnyKeyQuestion = {
     "Press any key to boot from CD/DVD", "问题",
     "是否关闭\r\r“Press any key to boot from CD/DVD...”\r\r这个功能？", kStyleDefaultNo};
 
+const char* const kBootfixUnmovableText = "因无法移动MYCD\\AXPE\\BOOTFIX.BIN,程序不能继续！";
+
 namespace {
 
 bool answer(StepUi& ui, const std::string& root, const PresetQuestion& q) {
@@ -32,9 +34,11 @@ bool answer(StepUi& ui, const std::string& root, const PresetQuestion& q) {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The BOOTFIX.BIN key-press stage leaves the CD tree for the scratch folder.
+// The BOOTFIX.BIN key-press stage leaves the CD tree for the scratch folder. The chosen image
+// must not carry it: a move that fails ends the build, naming the file.
 void parkBootfix(const StepContext& ctx) {
-  shellMove(ctx.axpeDir + "BOOTFIX.BIN", scratchPath(ctx.root, "mycd\\axpe\\BOOTFIX.BIN"));
+  if (!shellMove(ctx.axpeDir + "BOOTFIX.BIN", scratchPath(ctx.root, "mycd\\axpe\\BOOTFIX.BIN")))
+    ctx.ui.abort(kBootfixUnmovableText);
 }
 
 void parkRnsEntry(StepUi& ui, const std::string& root, const RnsEntry& entry) {

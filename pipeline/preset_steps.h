@@ -49,12 +49,15 @@ std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry);
 // trees are refused (noted).
 void removeNetworkSupport(StepUi& ui, const std::string& workRoot);
 
+// The message when BOOTFIX.BIN cannot leave the CD tree for an image that must not carry it.
+extern const char* const kBootfixUnmovableText;
+
 // ISO targets: "Support U+", then "High-End Hidden" (sets choices.UPlusHidden or UPlusPlain); a
-// U+ image never carries BOOTFIX.BIN, so it is parked.
+// U+ image never carries BOOTFIX.BIN, so it is parked (a failed move ends the build, named).
 void chooseUPlus(const StepContext& ctx, RunChoices& choices);
 
-// BOOTMGR or SETUPLDR target with BOOTFIX.BIN present: yes parks BOOTFIX.BIN, no makes it
-// read-only + hidden + system.
+// BOOTMGR or SETUPLDR target with BOOTFIX.BIN present: yes parks BOOTFIX.BIN (a failed move ends
+// the build, named), no makes it read-only + hidden + system.
 void chooseKeyPress(const StepContext& ctx);
 
 }  // namespace keldan

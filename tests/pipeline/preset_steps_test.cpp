@@ -3,6 +3,8 @@
 // move of BOOTFIX.BIN, and the key-press choice.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/main_form.h"
 #include "pipeline/preset_steps.h"
 #include "platform/files.h"
@@ -208,6 +210,32 @@ TEST(PresetSteps, KeyPressChoiceParksOrProtectsBootfix) {
       const uint32_t attrs = platform::getAttributes(run.root + "MYCD\\AXPE\\BOOTFIX.BIN");
       EXPECT_TRUE(attrs & platform::kAttrReadOnly);
     }
+  }
+}
+
+// The chosen image must not carry BOOTFIX.BIN: a move that fails (here the scratch folder's place
+// is taken by a file) ends the build with a message naming the file, which stays where it was.
+TEST(PresetSteps, ABootfixMoveThatFailsEndsTheBuildNamingTheFile) {
+  struct Row {
+    const char* name;
+    const char* presets;
+    std::function<void(MainForm&)> step;
+  } rows[] = {
+      {"key press turned off", "Press any key to boot from CD/DVD=Y\r\n",
+       [](MainForm& f) { chooseKeyPress(f.stepContext()); }},
+      {"U+", "Support U+=Y\r\nHigh-End Hidden=N\r\n",
+       [](MainForm& f) { chooseUPlus(f.stepContext(), f.state().choices); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testkit::TempWorkspace ws;
+    ws.write("SETTING.INI", presetFile(r.presets));
+    ws.write("MYCD/AXPE/BOOTFIX.BIN", "bootfix");
+    ws.write("QIMPETEMP", "a file where the scratch folder goes");
+    PipelineRun run(ws, BuildTarget::SetupldrIso);
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { r.step(*run.form); }), 1);
+    EXPECT_EQ(run.messages(), Strings{"因无法移动MYCD\\AXPE\\BOOTFIX.BIN,程序不能继续！"});
+    EXPECT_EQ(ws.read("MYCD/AXPE/BOOTFIX.BIN"), "bootfix");
   }
 }
 
