@@ -1,6 +1,12 @@
 // Windows file attributes on POSIX: read-only is the absence of write bits on a file, hidden and
 // system (and read-only of a folder) live in the extended attribute user.DOSATTRIB as Samba keeps
 // it ("0x" and hex digits). Only the attribute bits are handled here.
+//
+// A symbolic link is never followed: it has no attributes of its own here (it reads as normal and
+// cannot be set), and its target, which may lie outside the workspace, is never read or changed.
+// Every call names the final component without following it (lstat, the l*xattr calls, fchmodat
+// with AT_SYMLINK_NOFOLLOW), so that a file swapped for a link in between is refused, not followed.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -21,7 +27,7 @@ constexpr uint32_t kKeptInXattr = kAttrHidden | kAttrSystem;
 
 uint32_t storedBits(const std::string& host) {
   char value[64] = {};
-  ssize_t n = ::getxattr(host.c_str(), kDosAttrib, value, sizeof value - 1);
+  ssize_t n = ::lgetxattr(host.c_str(), kDosAttrib, value, sizeof value - 1);
   if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
   return static_cast<uint32_t>(std::strtoul(value + 2, nullptr, 16));
 }
@@ -30,11 +36,11 @@ uint32_t storedBits(const std::string& host) {
 // extended attributes keeps none; that is not an error.
 bool storeBits(const std::string& host, uint32_t bits) {
   if (bits == 0) {
-    return ::removexattr(host.c_str(), kDosAttrib) == 0 || errno == ENODATA || errno == ENOTSUP;
+    return ::lremovexattr(host.c_str(), kDosAttrib) == 0 || errno == ENODATA || errno == ENOTSUP;
   }
   char value[16];
   int n = std::snprintf(value, sizeof value, "0x%x", bits);
-  return ::setxattr(host.c_str(), kDosAttrib, value, static_cast<size_t>(n) + 1, 0) == 0 ||
+  return ::lsetxattr(host.c_str(), kDosAttrib, value, static_cast<size_t>(n) + 1, 0) == 0 ||
          errno == ENOTSUP;
 }
 
@@ -42,7 +48,8 @@ bool setFileWriteBits(const std::string& host, const struct stat& st, bool readO
   constexpr mode_t kWrite = S_IWUSR | S_IWGRP | S_IWOTH;
   mode_t mode = st.st_mode & 07777;
   mode_t wanted = readOnly ? (mode & ~kWrite) : ((mode & kWrite) ? mode : (mode | S_IWUSR));
-  return wanted == mode || ::chmod(host.c_str(), wanted) == 0;
+  return wanted == mode ||
+         ::fchmodat(AT_FDCWD, host.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
@@ -50,7 +57,8 @@ bool setFileWriteBits(const std::string& host, const struct stat& st, bool readO
 uint32_t getAttributes(const std::string& path) {
   std::string host = hostPath(path);
   struct stat st;
-  if (host.empty() || ::stat(host.c_str(), &st) != 0) return 0;
+  if (host.empty() || ::lstat(host.c_str(), &st) != 0) return 0;
+  if (S_ISLNK(st.st_mode)) return kAttrNormal;
   uint32_t bits = storedBits(host);
   if (S_ISDIR(st.st_mode)) return kAttrDirectory | (bits & (kKeptInXattr | kAttrReadOnly));
   bits &= kKeptInXattr;
@@ -61,7 +69,7 @@ uint32_t getAttributes(const std::string& path) {
 bool setAttributes(const std::string& path, uint32_t attributes) {
   std::string host = hostPath(path);
   struct stat st;
-  if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+  if (host.empty() || ::lstat(host.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
   bool readOnly = (attributes & kAttrReadOnly) != 0;
   if (S_ISDIR(st.st_mode)) {
     // A read-only folder still takes new files on Windows: keep that bit with the others.
