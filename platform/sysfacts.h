@@ -29,6 +29,12 @@ bool is64BitHost();
 // the product name the system keeps in its registry.
 std::string hostSystemName();
 
+// The account the access-rights repair grants. "" on Windows, where the described grant to
+// Everyone applies. On POSIX the user the program runs as (its name when that is a plain one of
+// letters, digits, "_", "-" and ".", else its number): there a grant to Everyone would make every
+// file of the trees writable by all, so only the running user is given what it needs.
+std::string accessRepairAccount();
+
 // The facts of the running Windows that its display name is built from: the extended version
 // record (GetVersionEx; a program without a compatibility manifest sees 6.2 on Windows 8.1 and
 // later) and the SM_SERVERR2 metric. False on a host that has no Windows version record (POSIX).

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/sysfacts.h"
 #include "support/process_runner.h"
 #include "support/script_text.h"
 #include "support/step_ui.h"
@@ -46,8 +47,13 @@ std::string caclsListCommand(const std::string& program, const std::string& root
 }
 
 std::string caclsGrantCommand(const std::string& program, const std::string& root,
-                              const std::string& name) {
-  return program + " \"" + root + name + "\" /t /e /c /g everyone:f";
+                              const std::string& name, const std::string& trustee) {
+  return program + " \"" + root + name + "\" /t /e /c /g " + trustee + ":f";
+}
+
+std::string caclsAccountGrantFailedText(const std::string& name, const std::string& account) {
+  return "给" + account + "添加" + name + "所需的访问权限失败！" + "\r\n" +
+         "很难保证所制DIRER可以正常启动！";
 }
 
 std::string caclsProgramFor(const std::string& windowsFolder, const std::string& root,
@@ -66,6 +72,11 @@ bool caclsListingShowsFullControl(const std::string& upperListing, bool acceptIn
 
 void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
               const std::string& root, const std::string& name) {
+  runCaclsFor(ui, tools, runner, root, name, platform::accessRepairAccount());
+}
+
+void runCaclsFor(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
+                 const std::string& root, const std::string& name, const std::string& account) {
   ui.setLabel("正在设置" + name + "的访问权限...");
   const std::string windowsFolder = platform::windowsFolder();
   ui.showProgressBar(false);
@@ -82,6 +93,14 @@ void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
   runner.runAndWait(caclsListCommand(program, root, name), platform::kShowHidden);
   std::string listing;
   if (!readUpperListing(root, listing)) ui.abort("获取" + name + "控制权限信息失败！");
+  if (!account.empty()) {
+    const int granted = runner.runAndWait(caclsGrantCommand(program, root, name, account),
+                                          platform::kShowHidden);
+    runner.runAndWait(caclsListCommand(program, root, name), platform::kShowHidden);
+    if (!readUpperListing(root, listing)) ui.abort("设置" + name + "访问权限失败！");
+    if (granted != 0) ui.abort(caclsAccountGrantFailedText(name, account));
+    return;
+  }
   if (caclsListingShowsFullControl(listing, true)) return;
 
   runner.runAndWait(caclsGrantCommand(program, root, name), platform::kShowHidden);

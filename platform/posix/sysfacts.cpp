@@ -2,6 +2,7 @@
 // the x86 identification instruction and time-stamp counter, and the priority boost.
 #include "platform/sysfacts.h"
 
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/syscall.h>
@@ -109,6 +110,18 @@ std::string hostSystemName() {
   struct utsname uts = {};
   if (::uname(&uts) != 0) return "";
   return std::string(uts.sysname) + " " + uts.release;
+}
+
+std::string accessRepairAccount() {
+  const uid_t uid = ::geteuid();
+  const struct passwd* pw = ::getpwuid(uid);
+  std::string name = pw ? pw->pw_name : "";
+  const bool plain = !name.empty() && name[0] != '-' &&
+                     std::all_of(name.begin(), name.end(), [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+                     });
+  return plain ? name : std::to_string(uid);
 }
 
 // Linux has neither a Windows version record nor a registry.

@@ -87,6 +87,9 @@ std::string hostSystemName() {
   return registryText(data);
 }
 
+// Windows keeps the described grant to Everyone.
+std::string accessRepairAccount() { return ""; }
+
 bool windowsVersionRecord(WindowsVersionRecord& record) {
   OSVERSIONINFOEXW info = {};
   info.dwOSVersionInfoSize = sizeof info;

@@ -38,7 +38,8 @@ TEST(CaclsArgs, RefusesWhatItCannotDoSoundly) {
   const std::vector<std::vector<std::string>> cases = {
       {},                               // no path
       {"p", "/g", "everyone:f"},        // replacing the whole list (no /e)
-      {"p", "/e", "/g", "alice:f"},     // only Everyone maps to POSIX here
+      {"p", "/e", "/g", "Unix User\\alice:f"},  // Everyone or a plain account name
+      {"p", "/e", "/g", "-alice:f"},            // not an option in disguise
       {"p", "/e", "/g", "everyone:x"},  // unknown right
       {"p", "/e", "/g"},                // /g without a grant
       {"p", "/e"},                      // edit without a grant

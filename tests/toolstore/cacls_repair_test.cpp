@@ -25,7 +25,8 @@ std::string fakeCacls(const testkit::TempWorkspace& ws) {
          "d='" +
          d +
          "'\n"
-         "if [ \"$2\" = /t ]; then echo \"$*\" >> \"$d/grants\"; exit 0; fi\n"
+         "if [ \"$2\" = /t ]; then echo \"$*\" >> \"$d/grants\";\n"
+         "  if [ -e \"$d/grant-fails\" ]; then exit 1; fi; exit 0; fi\n"
          "if [ -e \"$d/grants\" ]; then f=\"$d/after\"; else f=\"$d/before\"; fi\n"
          "if [ -e \"$f\" ]; then cat \"$f\"; else rm -f \"$d/QIMPETEMP/Cacls.TXT\"; fi\n";
 }
@@ -36,14 +37,16 @@ struct CaclsRun {
   bool closed = false;
 };
 
-void runOn(testkit::TempWorkspace& ws, const ToolStore& tools, CaclsRun& run) {
+// The described grant to Everyone ("" account), or the POSIX grant to an account.
+void runOn(testkit::TempWorkspace& ws, const ToolStore& tools, CaclsRun& run,
+           const std::string& account = "") {
   ProcessRunner runner;
   runner.setObserver([&](const ProcessRecord& r) {
     EXPECT_EQ(r.show, 0);
     run.commands.push_back(r.command);
   });
   try {
-    runCacls(run.ui, tools, runner, ws.winPath(), "03PECORE");
+    runCaclsFor(run.ui, tools, runner, ws.winPath(), "03PECORE", account);
   } catch (const Closed&) {
     run.closed = true;
   }
@@ -140,6 +143,51 @@ TEST(CaclsRepair, RunsOnListingsFromTheFakeTool) {
     EXPECT_EQ(run.ui.labels.at(0), "正在设置03PECORE的访问权限...") << c.name;
     EXPECT_EQ(run.ui.progressVisible.at(0), false) << c.name;
     EXPECT_TRUE(run.ui.questions.empty()) << c.name;
+  }
+}
+
+// On POSIX the running user's account is granted what it needs, every time (cacls changes
+// nothing where nothing is needed), and the grant's exit code decides; Everyone is never named.
+TEST(CaclsRepair, AnAccountIsGrantedEveryTimeAndTheGrantDecides) {
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: the first listing leaves no file
+    const char* after;   // nullptr: the listing after the grant leaves no file
+    bool grantFails, granted, closed;
+    std::string message;
+  } cases[] = {
+      {"granted", "W\\03PECORE Unix User\\alice:F\n", "W\\03PECORE Unix User\\alice:F\n",
+       false, true, false, ""},
+      {"Everyone's full control is no reason to skip it", "W\\03PECORE Everyone:(OI)(CI)F\n",
+       "W\\03PECORE Everyone:(OI)(CI)F\n", false, true, false, ""},
+      {"grant failed", "W\\03PECORE Unix User\\bob:F\n", "W\\03PECORE Unix User\\bob:F\n", true,
+       true, true,
+       "给alice添加03PECORE所需的访问权限失败！\r\n很难保证所制DIRER可以正常启动！"},
+      {"no first listing", nullptr, nullptr, false, false, true, "获取03PECORE控制权限信息失败！"},
+      {"no listing after grant", "nothing\n", nullptr, false, true, true,
+       "设置03PECORE访问权限失败！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempWorkspace ws;
+    ws.mkdir("03PECORE");
+    ws.mkdir("QIMPETEMP");
+    if (c.before) ws.write("before", c.before);
+    if (c.after) ws.write("after", c.after);
+    if (c.grantFails) ws.write("grant-fails", "");
+    CaclsRun run;
+    runOn(ws, testkit::toolStoreOf({{"CACLS", fakeCacls(ws)}}), run, "alice");
+
+    const std::string cacls = ws.winPath("QIMPETEMP\\CACLS.EXE");
+    std::vector<std::string> expected = {caclsListCommand(cacls, ws.winPath(), "03PECORE")};
+    if (c.granted) {
+      expected.push_back(cacls + " \"" + ws.winPath("03PECORE") + "\" /t /e /c /g alice:f");
+      expected.push_back(expected[0]);
+    }
+    EXPECT_EQ(run.commands, expected);
+    EXPECT_EQ(run.closed, c.closed);
+    EXPECT_EQ(run.ui.messages,
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
   }
 }
 

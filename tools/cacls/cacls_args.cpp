@@ -4,6 +4,19 @@
 #include "tools/common/option_words.h"
 
 namespace keldan::tools {
+
+bool isEveryone(const CaclsGrant& grant) { return equalsIgnoreCase(grant.trustee, "everyone"); }
+
+bool isAccountName(const std::string& name) {
+  if (name.empty() || name[0] == '-') return false;
+  for (char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 namespace {
 
 bool parseRight(const std::string& letter, CaclsRight& right) {
@@ -31,8 +44,8 @@ bool parseGrant(const std::string& word, CaclsGrant& grant, std::string& error) 
     return false;
   }
   grant.trustee = word.substr(0, colon);
-  if (!equalsIgnoreCase(grant.trustee, "everyone")) {
-    error = "cannot grant rights to " + grant.trustee + ": only Everyone is supported here";
+  if (!isEveryone(grant) && !isAccountName(grant.trustee)) {
+    error = "cannot grant rights to " + grant.trustee + ": Everyone or an account name";
     return false;
   }
   return true;

@@ -1,9 +1,14 @@
 // Listing and granting over one object or a whole tree (see cacls_run.h).
 #include "tools/cacls/cacls_run.h"
 
+#include <grp.h>
+#include <pwd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"
 #include "tools/cacls/acl_access.h"
@@ -29,7 +34,8 @@ bool forEachObject(const std::string& root, const CaclsRequest& request, const O
   if (!visit(root)) return false;
   std::error_code ec;
   if (!request.recurse || !fs::is_directory(fs::symlink_status(root, ec))) return allOk;
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+  // A folder that cannot be read is an error, never skipped: its objects would keep their rights.
+  fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     if (!visit(it->path().string())) return false;
   }
@@ -47,10 +53,39 @@ bool listObject(const std::string& hostPath, std::ostream& out, std::string& err
   return true;
 }
 
-bool grantObject(const std::string& hostPath, const CaclsRequest& request, std::ostream& out,
-                 std::string& error) {
-  for (const CaclsGrant& grant : request.grants) {
-    if (!grantEveryone(hostPath, permsForRight(grant.right), error)) return false;
+// The account a grant names: a user name, or a user number; with every group it is in.
+bool resolveAccount(const std::string& name, Account& who, std::string& error) {
+  const struct passwd* pw = getpwnam(name.c_str());
+  char* end = nullptr;
+  const unsigned long number = std::strtoul(name.c_str(), &end, 10);
+  if (!pw && !name.empty() && *end == '\0') pw = getpwuid(static_cast<uid_t>(number));
+  if (!pw && (name.empty() || *end != '\0')) {
+    error = "no account named " + name;
+    return false;
+  }
+  who = Account{};
+  who.uid = pw ? pw->pw_uid : static_cast<unsigned>(number);
+  if (!pw) return true;  // a number without a name: no groups to look up
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  while (getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count) < 0)
+    groups.resize(static_cast<size_t>(count));
+  who.gids.assign(groups.begin(), groups.begin() + count);
+  return true;
+}
+
+struct GrantTo {
+  unsigned perms = 0;
+  bool everyone = false;
+  Account account;
+};
+
+bool grantObject(const std::string& hostPath, const std::vector<GrantTo>& grants,
+                 std::ostream& out, std::string& error) {
+  for (const GrantTo& grant : grants) {
+    const bool done = grant.everyone ? grantEveryone(hostPath, grant.perms, error)
+                                     : grantAccount(hostPath, grant.account, grant.perms, error);
+    if (!done) return false;
   }
   std::error_code ec;
   bool folder = fs::is_directory(fs::symlink_status(hostPath, ec));
@@ -74,8 +109,20 @@ int runCacls(const CaclsRequest& request, std::ostream& out, std::ostream& err) 
       return listObject(path, out, error);
     };
   } else {
-    action = [&](const std::string& path, std::string& error) {
-      return grantObject(path, request, out, error);
+    std::vector<GrantTo> grants;
+    for (const CaclsGrant& grant : request.grants) {
+      GrantTo to;
+      to.perms = permsForRight(grant.right);
+      to.everyone = isEveryone(grant);
+      std::string error;
+      if (!to.everyone && !resolveAccount(grant.trustee, to.account, error)) {
+        err << "cacls: " << error << "\n";
+        return 2;
+      }
+      grants.push_back(to);
+    }
+    action = [&out, grants](const std::string& path, std::string& error) {
+      return grantObject(path, grants, out, error);
     };
   }
   return forEachObject(root, request, action, err) ? 0 : 1;

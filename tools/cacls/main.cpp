@@ -1,5 +1,5 @@
 // cacls for Linux: lists and grants access rights on POSIX ACLs in the Windows tool's terms
-// ("Everyone" is the POSIX "other" class). Exit 0 on success; errors on standard error and
+// ("Everyone" is the POSIX "other" class; an account is a POSIX user, given only what it needs). Exit 0 on success; errors on standard error and
 // exit 1 (2 for a command line it does not understand).
 #include <cstdio>
 #include <iostream>

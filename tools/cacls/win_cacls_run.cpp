@@ -62,6 +62,11 @@ int runCaclsWindows(const CaclsRequest& request, const TextSink& out, const Text
     err("cacls: " + request.path + ": the path does not exist");
     return 1;
   }
+  for (const CaclsGrant& grant : request.grants) {
+    if (isEveryone(grant)) continue;
+    err("cacls: cannot grant rights to " + grant.trustee + ": only Everyone is supported here");
+    return 2;
+  }
   ObjectAction action;
   if (request.grants.empty()) {
     action = [&](const std::wstring& path, bool, std::string& error) {
