@@ -17,13 +17,15 @@ struct HostEntry {
   uint64_t size = 0;
   int64_t mtime = 0;     // seconds since the epoch, UTC
   bool hidden = false;   // the Windows hidden attribute
-  std::string identity;  // equal for two names of one folder (against link loops); may be empty
+  std::string identity;  // equal for two names of one object (hard links); may be empty
 };
 
-// The entries of a folder, links followed; entries that are neither files nor folders (and
-// dangling links) are left out. Order is the system's.
+// The entries of a folder, in the system's order. Links are never followed: a link (a junction
+// or a symbolic link on Windows), or an entry that is neither a file nor a folder, is an error
+// that names it, as is every entry that cannot be looked at; only an entry gone between the
+// listing and the look is left out.
 bool listFolder(const std::string& path, std::vector<HostEntry>& entries, std::string& error);
-// One path, links followed; false (with the reason) when it does not exist.
+// One path, never through a link at its end; false with the reason (which names the path).
 bool statPath(const std::string& path, HostEntry& entry, std::string& error);
 
 // The host path of a path given to a tool: on POSIX the Windows form "Z:\a\b" is mapped as the

@@ -1,4 +1,4 @@
-// The ISO writer's machine access on POSIX (see host_files.h): stat/readdir, pread with
+// The ISO writer's machine access on POSIX (see host_files.h): lstat/readdir, pread with
 // SEEK_DATA/SEEK_HOLE, a mkstemp file beside the target, rename. Paths in the Windows form and
 // the hidden attribute go through the platform layer, names to code page 936 through iconv.
 #include "tools/isowriter/host_files.h"
@@ -21,10 +21,25 @@ namespace {
 
 std::string reason() { return std::strerror(errno); }
 
-bool entryOf(const std::string& path, const std::string& name, HostEntry& entry) {
+// One entry, never following a link. False with no error for an entry that is gone (removed
+// after its folder was listed); false with the reason for anything else the image cannot hold as
+// it is: a link (its target may lie anywhere, and an image holds no links), an entry that is
+// neither a file nor a folder, or one that cannot be looked at.
+bool entryOf(const std::string& path, const std::string& name, HostEntry& entry,
+             std::string& error) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return false;
-  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) error = "cannot read " + path + ": " + reason();
+    return false;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    error = path + " is a link: an image holds no links, and a link is never followed";
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
+    error = path + " is neither a file nor a folder";
+    return false;
+  }
   entry.name = name;
   entry.folder = S_ISDIR(info.st_mode);
   entry.size = entry.folder ? 0 : static_cast<uint64_t>(info.st_size);
@@ -48,24 +63,33 @@ bool listFolder(const std::string& path, std::vector<HostEntry>& entries, std::s
     error = "cannot read the folder " + path + ": " + reason();
     return false;
   }
+  bool ok = true;
   errno = 0;
   while (dirent* d = readdir(dir)) {
     std::string name = d->d_name;
     HostEntry entry;
-    if (name != "." && name != ".." && entryOf(path + "/" + name, name, entry))
+    if (name == "." || name == "..") continue;
+    if (entryOf(path + "/" + name, name, entry, error)) {
       entries.push_back(entry);
+    } else if (!error.empty()) {
+      ok = false;
+      break;
+    }
     errno = 0;
   }
-  bool ok = errno == 0;
-  if (!ok) error = "cannot read the folder " + path + ": " + reason();
+  if (ok && errno != 0) {
+    error = "cannot read the folder " + path + ": " + reason();
+    ok = false;
+  }
   closedir(dir);
   return ok;
 }
 
 bool statPath(const std::string& path, HostEntry& entry, std::string& error) {
   size_t slash = path.find_last_of('/');
-  if (entryOf(path, slash == std::string::npos ? path : path.substr(slash + 1), entry)) return true;
-  error = path + " does not exist";
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (entryOf(path, name, entry, error)) return true;
+  if (error.empty()) error = path + " does not exist";
   return false;
 }
 
@@ -83,11 +107,17 @@ HostReader::~HostReader() {
 
 bool HostReader::open(const std::string& path, std::string& error) {
   path_ = path;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A file swapped for a link after the listing is refused (ELOOP), never followed.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0) {
     error = "cannot read " + path + ": " + reason();
     if (fd >= 0) close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {  // (O_NONBLOCK: a pipe put there in between never blocks)
+    error = "cannot read " + path + ": not a file";
+    close(fd);
     return false;
   }
   handle_ = fd;

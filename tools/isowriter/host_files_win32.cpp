@@ -52,16 +52,38 @@ int64_t unixSeconds(const FILETIME& time) {
 
 HANDLE handleOf(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
-// Attributes of a path with links followed: the target's when the path is a reparse point.
-bool entryOf(const std::string& path, const std::string& name, HostEntry& entry) {
+bool isGone(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// One entry, never following a link: a junction or symbolic link (a name-surrogate reparse point)
+// is an error that names it, as is a device or an entry that cannot be looked at. False with no
+// error for an entry that is gone (removed after its folder was listed).
+bool entryOf(const std::string& path, const std::string& name, HostEntry& entry,
+             std::string& error) {
   HANDLE h = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (!isGone(GetLastError())) error = "cannot read " + path + ": " + reason();
+    return false;
+  }
   BY_HANDLE_FILE_INFORMATION info;
+  FILE_ATTRIBUTE_TAG_INFO tag = {};
   bool ok = GetFileInformationByHandle(h, &info) != 0;
+  const bool tagged =
+      ok && GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+  if (!ok) error = "cannot read " + path + ": " + reason();
   CloseHandle(h);
-  if (!ok || (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)) return false;
+  if (!ok) return false;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      (!tagged || IsReparseTagNameSurrogate(tag.ReparseTag))) {
+    error = path + " is a link: an image holds no links, and a link is never followed";
+    return false;
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
+    error = path + " is neither a file nor a folder";
+    return false;
+  }
   entry.name = name;
   entry.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.size = entry.folder ? 0 : (uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
@@ -81,22 +103,31 @@ bool listFolder(const std::string& path, std::vector<HostEntry>& entries, std::s
     error = "cannot read the folder " + path + ": " + reason();
     return false;
   }
+  bool ok = true;
   do {
     std::string name = narrow(found.cFileName, CP_UTF8);
     HostEntry entry;
-    if (name != "." && name != ".." && entryOf(path + "\\" + name, name, entry))
+    if (name == "." || name == "..") continue;
+    if (entryOf(path + "\\" + name, name, entry, error)) {
       entries.push_back(entry);
+    } else if (!error.empty()) {
+      ok = false;
+      break;
+    }
   } while (FindNextFileW(find, &found));
-  bool ok = GetLastError() == ERROR_NO_MORE_FILES;
-  if (!ok) error = "cannot read the folder " + path + ": " + reason();
+  if (ok && GetLastError() != ERROR_NO_MORE_FILES) {
+    error = "cannot read the folder " + path + ": " + reason();
+    ok = false;
+  }
   FindClose(find);
   return ok;
 }
 
 bool statPath(const std::string& path, HostEntry& entry, std::string& error) {
   size_t slash = path.find_last_of("\\/");
-  if (entryOf(path, slash == std::string::npos ? path : path.substr(slash + 1), entry)) return true;
-  error = path + " does not exist";
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (entryOf(path, name, entry, error)) return true;
+  if (error.empty()) error = path + " does not exist";
   return false;
 }
 
@@ -119,8 +150,24 @@ HostReader::~HostReader() {
 
 bool HostReader::open(const std::string& path, std::string& error) {
   path_ = path;
-  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // The reparse point itself is opened first: a file swapped for a link after the listing is
+  // refused, never followed. Other reparse points (deduplicated or cloud files) are read as files.
+  const std::wstring name = wide(path);
+  const DWORD share = FILE_SHARE_READ;
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  FILE_ATTRIBUTE_TAG_INFO tag = {};
+  if (h != INVALID_HANDLE_VALUE &&
+      GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    CloseHandle(h);
+    if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+      error = "cannot read " + path + ": it is a link, which is never followed";
+      return false;
+    }
+    h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  }
   LARGE_INTEGER size;
   if (h == INVALID_HANDLE_VALUE || !GetFileSizeEx(h, &size)) {
     error = "cannot read " + path + ": " + reason();

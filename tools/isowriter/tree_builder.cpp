@@ -69,7 +69,8 @@ bool TreeBuilder::addEntry(size_t folder, const std::string& name, const std::st
     input_.nodes[node].data = input_.files.size() - 1;
     return true;
   }
-  if (!entry.identity.empty() && openFolders_.count(entry.identity)) return true;  // a link loop
+  // A folder met again below itself (a mount of one of its parents): taken once.
+  if (!entry.identity.empty() && openFolders_.count(entry.identity)) return true;
   size_t node = existing != kNoData ? existing : addNode(folder, name, true, entry.mtime);
   return walk(node, hostPath, error);
 }
@@ -93,7 +94,9 @@ bool TreeBuilder::walk(size_t folder, const std::string& hostPath, std::string& 
 bool TreeBuilder::addFolderContents(size_t folder, const std::string& hostPath,
                                     std::string& error) {
   HostEntry entry;
-  if (!statPath(hostPath, entry, error) || !entry.folder) {
+  const bool found = statPath(hostPath, entry, error);
+  if (!found && error != hostPath + " does not exist") return false;  // a link, or unreadable
+  if (!found || !entry.folder) {
     error = "the source folder " + hostPath + " does not exist";
     return false;
   }
