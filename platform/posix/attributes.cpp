@@ -44,6 +44,18 @@ bool storeBits(const std::string& host, uint32_t bits) {
          errno == ENOTSUP;
 }
 
+// Stores the bits of a file that has no write permission: a user who owns it may not write its
+// extended attributes then, so the owner's write bit is lent for that time.
+bool storeBitsOfReadOnlyFile(const std::string& host, const struct stat& st, uint32_t bits) {
+  if (storeBits(host, bits)) return true;
+  const mode_t mode = st.st_mode & 07777;
+  if (errno != EACCES ||
+      ::fchmodat(AT_FDCWD, host.c_str(), mode | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  const bool stored = storeBits(host, bits);
+  return ::fchmodat(AT_FDCWD, host.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0 && stored;
+}
+
 bool setFileWriteBits(const std::string& host, const struct stat& st, bool readOnly) {
   constexpr mode_t kWrite = S_IWUSR | S_IWGRP | S_IWOTH;
   mode_t mode = st.st_mode & 07777;
@@ -76,9 +88,13 @@ bool setAttributes(const std::string& path, uint32_t attributes) {
     return storeBits(host, attributes & (kKeptInXattr | kAttrReadOnly));
   }
   // Extended attributes need write permission: store them while the file is still writable.
-  if (readOnly)
-    return storeBits(host, attributes & kKeptInXattr) && setFileWriteBits(host, st, true);
-  return setFileWriteBits(host, st, false) && storeBits(host, attributes & kKeptInXattr);
+  const uint32_t kept = attributes & kKeptInXattr;
+  if (readOnly) {
+    const bool unchanged = (storedBits(host) & kKeptInXattr) == kept;
+    return (unchanged || storeBitsOfReadOnlyFile(host, st, kept)) &&
+           setFileWriteBits(host, st, true);
+  }
+  return setFileWriteBits(host, st, false) && storeBits(host, kept);
 }
 
 }  // namespace keldan::platform
