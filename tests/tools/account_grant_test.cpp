@@ -75,8 +75,11 @@ TEST(AccountGrant, OthersGainNothing) {
     for (unsigned perms : {R, W, X, R | W})
       EXPECT_EQ(holdsPerms(after, kOwner, who, perms), holdsPerms(before, kOwner, who, perms))
           << who.uid << " " << perms;
-  for (const PosixEntry& e : after)
-    if (e.kind == K::Other) EXPECT_EQ(e.perms, R);
+  for (const PosixEntry& e : after) {
+    if (e.kind == K::Other) {
+      EXPECT_EQ(e.perms, R);
+    }
+  }
 }
 
 TEST(AccountGrant, AMinimalListGetsAMaskThatKeepsTheGroupAsItWas) {

@@ -104,13 +104,6 @@ Strings differences(const Tree& before, const Tree& after, const Strings& keep =
   return out;
 }
 
-std::string windowsForm(const std::string& host) {
-  std::string out = "Z:" + host;
-  for (char& c : out)
-    if (c == '/') c = '\\';
-  return out;
-}
-
 class UntrustedE2E : public ::testing::Test {
  public:  // the cases' own steps reach the fixture
   void TearDown() override {
