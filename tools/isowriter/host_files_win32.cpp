@@ -54,6 +54,17 @@ HANDLE handleOf(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 bool isGone(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
+// True for a junction or a symbolic link (a name-surrogate reparse point), by the reparse tag
+// that FindFirstFile reports for the entry itself.
+bool isLinkEntry(const std::string& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(wide(path).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         IsReparseTagNameSurrogate(data.dwReserved0);
+}
+
 // One entry, never following a link: a junction or symbolic link (a name-surrogate reparse point)
 // is an error that names it, as is a device or an entry that cannot be looked at. False with no
 // error for an entry that is gone (removed after its folder was listed).
@@ -68,15 +79,11 @@ bool entryOf(const std::string& path, const std::string& name, HostEntry& entry,
     return false;
   }
   BY_HANDLE_FILE_INFORMATION info;
-  FILE_ATTRIBUTE_TAG_INFO tag = {};
   bool ok = GetFileInformationByHandle(h, &info) != 0;
-  const bool tagged =
-      ok && GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) != 0;
   if (!ok) error = "cannot read " + path + ": " + reason();
   CloseHandle(h);
   if (!ok) return false;
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-      (!tagged || IsReparseTagNameSurrogate(tag.ReparseTag))) {
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isLinkEntry(path)) {
     error = path + " is a link: an image holds no links, and a link is never followed";
     return false;
   }
@@ -156,12 +163,11 @@ bool HostReader::open(const std::string& path, std::string& error) {
   const DWORD share = FILE_SHARE_READ;
   HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                          FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  FILE_ATTRIBUTE_TAG_INFO tag = {};
-  if (h != INVALID_HANDLE_VALUE &&
-      GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
-      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     CloseHandle(h);
-    if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+    if (isLinkEntry(path)) {
       error = "cannot read " + path + ": it is a link, which is never followed";
       return false;
     }
