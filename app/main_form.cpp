@@ -5,12 +5,14 @@
 #include "app/restore.h"
 #include "app/startup_checks.h"
 #include "platform/files.h"
+#include "platform/inside_root.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/thread.h"
 #include "platform/volume.h"
 #include "support/fileops.h"
 #include "support/journal.h"
+#include "support/workspace_guard.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -69,6 +71,8 @@ MainForm::MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath)
   runner_.setObserver([this](const ProcessRecord& record) { frontEnd_.processStarted(record); });
 }
 
+MainForm::~MainForm() { guardWorkspace(""); }
+
 std::string MainForm::workRoot() const { return platform::shortPathName(folderOf(programPath_)); }
 
 StepContext MainForm::stepContext() {
@@ -86,6 +90,8 @@ std::string MainForm::longProgramFolder() const {
 
 void MainForm::FormCreate() {
   // The thread locale (2052) is a Windows matter; the POSIX build has none to set.
+  // From here on no file change of this run leaves the workspace, the close's included.
+  guardWorkspace(workRoot());
   state_.AxpeDir = workRoot() + "MYCD\\AXPE\\";
   const std::string& axpe = state_.AxpeDir;
 
@@ -97,6 +103,7 @@ void MainForm::FormCreate() {
   const bool queryOk = platform::volumeFsName(root, fsName);
   const std::string volumeMessage = volumeCheckMessage(root, queryOk, fsName);
   if (!volumeMessage.empty()) abort(volumeMessage);
+  checkRealFolders();
 
   if (nt6CoreFilesLost(
           platform::fileExists(axpe + "NT6X\\PELOAD"),
@@ -106,6 +113,14 @@ void MainForm::FormCreate() {
   setBootFileAttributes();
   window_.setStartupHints(platform::folderExists(axpe + "..\\..\\8PE_EFI"));
   applyEnablingRules();
+}
+
+void MainForm::checkRealFolders() {
+  for (const char* folder : kRealFolders) {
+    const platform::RootedPath found = platform::resolveInsideRoot(workRoot(), folder);
+    if (!found.inside() || found.kind == platform::EntryKind::Link)
+      abort(notRealFolderMessage(longProgramFolder() + folder));
+  }
 }
 
 void MainForm::setBootFileAttributes() {

@@ -34,6 +34,8 @@ class MainForm : public StepUi {
  public:
   // programPath: the executable's full path, Windows form (the workspace root is its folder).
   MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath);
+  // The workspace is guarded (support/workspace_guard.h) from FormCreate to here.
+  ~MainForm() override;
 
   WindowModel& window() { return window_; }
   const WindowModel& window() const { return window_; }
@@ -78,6 +80,7 @@ class MainForm : public StepUi {
   void setCloseExitCode(int code) { closeExitCode_ = code; }
 
  private:
+  void checkRealFolders();
   void setBootFileAttributes();
   void applyEnablingRules();
   void reportKept(const RestoreResult& result);

@@ -74,7 +74,7 @@ void restoreParkedScripts(const std::string& w) {
 
 void removeBootPartCopies(const std::vector<std::string>& copies) {
   for (const std::string& path : copies)
-    if (fileExists(path)) platform::deleteFile(path);
+    if (fileExists(path)) discardFile(path);
 }
 
 void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
@@ -99,7 +99,7 @@ void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
 void putBackParkedFile(const std::string& w, ParkedItemId id) {
   const std::string parked = parkedPath(w, id);
   if (!fileExists(parked)) return;
-  platform::deleteFile(livePath(w, id));
+  discardFile(livePath(w, id));
   shellMove(parked, livePath(w, id));
 }
 

@@ -41,6 +41,16 @@ bool nt6CoreFilesLost(bool peloadExists, bool nt6ScriptExists) {
   return peloadExists && !nt6ScriptExists;
 }
 
+const char* const kRealFolders[11] = {
+    "03PECORE",  "03PEMUC",      "NT6XCORE",         "8PE_EFI",
+    "MYCD",      "MYCD\\AXPE",   "MYCD\\AXPE\\NT6X", "MYCD\\AXPE\\PE_NVS",
+    "MYCD\\EFI", "direrNT6Xcd1", "direrNT6Xcd2"};
+
+std::string notRealFolderMessage(const std::string& path) {
+  return path +
+         "不是真实的文件夹（而是链接、联接点或挂载点）！\r\r请把它换成真实的文件夹后再运行本程序。";
+}
+
 std::string udHint(bool efiFolderExists) {
   return efiFolderExists ? "这将获得极佳BIOS启动兼容\r性，但会丧失UEFI启动支持！"
                          : "这将获得极佳BIOS启动兼容性。";

@@ -27,6 +27,13 @@ std::string volumeCheckMessage(const std::string& root, bool queryOk, const std:
 // NT6 core check: PELOAD present without the NT6 start-up script means lost core files.
 bool nt6CoreFilesLost(bool peloadExists, bool nt6ScriptExists);
 
+// The folders a build captures, masters, grants rights on or moves files into, relative to
+// WorkRoot, each after the folder that holds it. Each must be a real folder, or missing: through a
+// symbolic link, a junction or a mount point those changes would reach whatever lies behind it.
+extern const char* const kRealFolders[11];
+// The check's message for one that is not; path names it as the user sees it.
+std::string notRealFolderMessage(const std::string& path);
+
 // Hint texts; RadioButton6's depends on whether the 8PE_EFI folder exists.
 extern const char* const kIsoHint;  // RadioButton1 and RadioButton2
 extern const char* const kButton1Hint;

@@ -49,7 +49,7 @@ bool patchMoveAndSave(const std::string& root) {
   if (!installMultiCoreFiles(root)) return false;
   const std::string target = livePath(root, ParkedItemId::TxtsetupSif);
   if (saveScript(target, lines)) return true;
-  platform::deleteFile(target);  // a half-written file must not pass the validity check
+  discardFile(target);  // a half-written file must not pass the validity check
   return false;
 }
 

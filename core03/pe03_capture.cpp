@@ -103,7 +103,7 @@ void capture03pe(const StepContext& ctx, const RunChoices& choices,
   const OutputSlot wim = freeOutputName(root + "MYCD\\AXPE\\03PE.WIM");
   if (!wim.free) ctx.ui.abort(kOldWimUndeletableText);
 
-  platform::createFolders(scratchDir(root));
+  makeFolders(scratchDir(root));
   stageBootFiles(ctx, choices.UPlusHidden);
   placeImagex(ctx);
 

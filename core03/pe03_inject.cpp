@@ -106,7 +106,7 @@ void inject03peScripts(const StepContext& ctx, const RunChoices& choices, Inject
 
 void cleanUp03peScripts(const std::string& root, BuildTarget target) {
   if (target == BuildTarget::UdDisk) {
-    for (const char* file : k03UdLoaderFiles) platform::deleteFile(root + file);
+    for (const char* file : k03UdLoaderFiles) discardFile(root + file);
   }
   restore03peScripts(root);
 }

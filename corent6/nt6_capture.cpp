@@ -22,7 +22,7 @@ namespace {
 // Places the imagex 6.2 build, replacing the 2003 PE's build; the speed constant of the estimate.
 int placeImagex(const StepContext& ctx) {
   const std::string imagex = scratchPath(ctx.root, "imagex.exe");
-  if (platform::fileExists(imagex)) platform::deleteFile(imagex);
+  if (platform::fileExists(imagex)) discardFile(imagex);
   const Nt6Imagex choice = nt6ImagexFor(sysinfo::is64BitWindows());
   unpackOrRestore(ctx, choice.resource, imagex);
   return choice.speedConstant;

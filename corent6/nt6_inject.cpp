@@ -29,7 +29,7 @@ namespace {
 // Parks the workspace script; false when it is not safely in the scratch folder afterwards.
 bool parkScript(const std::string& root) {
   const std::string script = livePath(root, ParkedItemId::Nt6Script);
-  platform::createFolders(scratchDir(root));
+  makeFolders(scratchDir(root));
   shellMove(script, scratchPrefix(root));
   return platform::fileExists(parkedPath(root, ParkedItemId::Nt6Script)) &&
          !platform::fileExists(script);

@@ -13,10 +13,10 @@ void restoreAfterNt6Capture(const std::string& root) {
   // The generated script goes only when the parked workspace script is there to replace it.
   const std::string parkedScript = parkedPath(root, ParkedItemId::Nt6Script);
   const bool parked = platform::fileExists(parkedScript);
-  if (parked) platform::deleteFile(livePath(root, ParkedItemId::Nt6Script));
+  if (parked) discardFile(livePath(root, ParkedItemId::Nt6Script));
   const std::string folder = root + nt6SystemFolder(nt6HasSysWow64(root));
   for (const char* name : {"TQ8UDTOOL.EXE", "TQ8UDLOAD7.INI"})
-    if (platform::fileExists(folder + name)) platform::deleteFile(folder + name);
+    if (platform::fileExists(folder + name)) discardFile(folder + name);
   if (parked) shellMove(parkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
   if (platform::pathExists(root + R"(NT6XCORE\AXPE\PE_NVS)"))
     shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + R"(MYCD\AXPE)");

@@ -12,6 +12,7 @@
 #include "support/workspace_paths.h"
 #include "support/process_runner.h"
 #include "support/toolstore.h"
+#include "support/workspace_guard.h"
 
 namespace keldan {
 
@@ -82,7 +83,9 @@ void makeSecondImage(const Nt6xIsoJob& job, const std::string& t, const std::str
     makeImage(job, nt6xSecondImageCommand(t, stamp), "NT6XOUT.ISO", error);
   else
     noteError(error, unpackFailureText("nt6uj", marker + "ZZZZZZZZ.ZZZ"));
-  job.runner->runAndWait(nt6xMarkerRemovalCommand(t), platform::kShowHidden);
+  // The folder removal goes through no link (a link there would be removed itself).
+  if (changeStaysInWorkspace(t + "..\\direrNT6Xcd2\\AXPE\\ZZZZZZZZ_QIMPEUD", AtLink::ActOnLink))
+    job.runner->runAndWait(nt6xMarkerRemovalCommand(t), platform::kShowHidden);
   shellMove(t + "..\\direrNT6Xcd2\\AXPE\\PE_NVS", t + "..\\MYCD\\AXPE");
 }
 
@@ -112,7 +115,8 @@ void buildNt6xIsoWorker(const Nt6xIsoJob& job, std::string& error) {
 void returnNt6xWorkTrees(const std::string& w, const ProcessRunner& runner) {
   // A work tree is removed only once its AXPE folder has gone back: never with data still in it.
   const auto removeWhenEmptied = [&](const std::string& tree) {
-    if (platform::folderExists(tree) && !platform::folderExists(tree + "\\AXPE"))
+    if (platform::folderExists(tree) && !platform::folderExists(tree + "\\AXPE") &&
+        changeStaysInWorkspace(tree, AtLink::ActOnLink))
       runner.startWithoutWaiting("cmd /c RD /S /Q \"" + tree + "\"", platform::kShowHidden);
   };
   shellMove(w + "direrNT6Xcd1\\AXPE", w + "MYCD");

@@ -21,7 +21,7 @@ void removePackedLoader(const std::string& t) {
   const std::string qim = t + "..\\mycd\\AXPE\\GRLDR.QIM";
   if (!platform::fileExists(qim)) return;
   setAttrIfExists(qim, platform::kAttrNormal);
-  platform::deleteFile(qim);
+  discardFile(qim);
 }
 
 // A failed unpack after the loader was packed: the tree loses GRLDR.QIM before the close.

@@ -71,7 +71,7 @@ std::string udFollowUp(const StepContext& ctx, Nt6Packaging packaging, unsigned 
   const std::string wim = root + "MYCD\\AXPE\\NT6X\\NT6X.WIM";
   if (platform::fileExists(wim)) {
     setAttrIfExists(wim, platform::kAttrNormal);
-    platform::deleteFile(wim);
+    discardFile(wim);
   }
   endHandedJournal(root);
   return plan.list;

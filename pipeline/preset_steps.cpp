@@ -46,7 +46,7 @@ void parkRnsEntry(StepUi& ui, const std::string& root, const RnsEntry& entry) {
   const std::string source = root + entry.relativePath;
   if (isFile ? !platform::fileExists(source) : !platform::folderExists(source)) return;
   const std::string folder = parkingFolder(scratchDir(root), entry);
-  platform::createFolders(folder);
+  makeFolders(folder);
   if (!shellMove(source, folder)) ui.note("[RNS_FileList] entry not moved: " + entry.relativePath);
 }
 

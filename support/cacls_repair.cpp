@@ -5,10 +5,12 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/sysfacts.h"
+#include "support/fileops.h"
 #include "support/process_runner.h"
 #include "support/script_text.h"
 #include "support/step_ui.h"
 #include "support/toolstore.h"
+#include "support/workspace_guard.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -31,7 +33,7 @@ bool readUpperListing(const std::string& root, std::string& upper) {
 void ensureScratchFolder(StepUi& ui, const std::string& root, const std::string& name) {
   while (!platform::folderExists(scratchDir(root))) {
     if (!ui.ask("问题", "创建临时工作目录失败！是否重试？", kStyleDefaultNo)) ui.close();
-    platform::createFolders(scratchDir(root));
+    makeFolders(scratchDir(root));
     // Starting over shows the label and hides the bar again.
     ui.setLabel("正在设置" + name + "的访问权限...");
     ui.showProgressBar(false);
@@ -82,6 +84,10 @@ void runCaclsFor(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner
   ui.showProgressBar(false);
   ui.pumpMessages();
   ensureScratchFolder(ui, root, name);
+  // The grant walks the whole tree: the tree itself must be a real folder of the workspace (what
+  // lies below it, cacls never follows).
+  if (!changeStaysInWorkspace(root + name, AtLink::Refuse))
+    ui.abort("获取" + name + "控制权限信息失败！");
 
   const std::string program = caclsProgramFor(
       windowsFolder, root, [](const std::string& path) { return platform::fileExists(path); });
@@ -89,7 +95,7 @@ void runCaclsFor(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner
       !tools.unpackResource("CACLS", program))
     ui.fail(unpackFailureText("CACLS", program));
 
-  platform::deleteFile(listingPath(root));
+  discardFile(listingPath(root));
   runner.runAndWait(caclsListCommand(program, root, name), platform::kShowHidden);
   std::string listing;
   if (!readUpperListing(root, listing)) ui.abort("获取" + name + "控制权限信息失败！");

@@ -5,6 +5,10 @@
 // build's journal runs (support/journal.h), every change these helpers make to the workspace is
 // journaled before it is made, and refused when the journal cannot be written. The ".bak" backups
 // and moveReplacing name the build's outputs for good and are not journaled.
+//
+// Every helper first asks the workspace rule (support/workspace_guard.h): nothing outside the
+// workspace is changed and no link inside it is gone through. A refused change fails as any
+// failed change does. Every change a build makes to files goes through these helpers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +44,11 @@ bool makeFolders(const std::string& path);
 
 // Deletes a file (not a read-only one, as on Windows).
 bool removeFile(const std::string& path);
+
+// Deletes a file the run made itself and no longer needs (a generated script, a packed loader,
+// an unpacked tool, a tool's unfinished output): not journaled, as the journal already undoes its
+// making. Not a read-only file, as on Windows; a link is removed itself.
+bool discardFile(const std::string& path);
 
 // Removes a folder only when it is empty; true when it was removed.
 bool removeFolderIfEmpty(const std::string& path);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/inside_root.h"
 #include "platform/paths.h"
 #include "support/journal.h"
+#include "support/workspace_guard.h"
 
 namespace keldan {
 
@@ -27,6 +29,12 @@ std::string parentOf(const std::string& path) {
 
 std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
+// A folder itself, not a link to one: a link merges nothing, it moves as itself.
+bool isRealFolder(const std::string& path) {
+  return platform::resolveInsideRoot(parentOf(path), nameOf(path)).kind ==
+         platform::EntryKind::Folder;
+}
+
 bool isDriveRoot(const std::string& path) {
   return path.empty() || (path.size() == 2 && path[1] == ':');
 }
@@ -45,8 +53,13 @@ bool makeMissingFolders(Journal& j, const std::string& folder) {
 
 int moveOntoExisting(Journal& j, const std::string& source, const std::string& dest);
 
-// The move of an existing source to the full name dest.
+// The move of an existing source to the full name dest. Each entry of a merge is held to the
+// workspace rule on its own: a link met inside a merged folder moves as itself, and nothing moves
+// into or onto a link.
 int moveTo(Journal& j, const std::string& source, const std::string& dest) {
+  if (!changeStaysInWorkspace(source, AtLink::ActOnLink) ||
+      !changeStaysInWorkspace(dest, AtLink::Refuse))
+    return kMoveFailed;
   if (platform::pathExists(dest)) return moveOntoExisting(j, source, dest);
   if (!makeMissingFolders(j, parentOf(dest))) return kMoveFailed;
   if (!j.record(JournalOp::Move, source, dest)) return kMoveFailed;
@@ -54,9 +67,10 @@ int moveTo(Journal& j, const std::string& source, const std::string& dest) {
 }
 
 // A folder merges into the same-named folder entry by entry; a file replaces a file after that
-// file was set aside; a file and a folder of one name fail as the platform's move fails.
+// file was set aside; a file and a folder of one name fail as the platform's move fails. A link
+// counts as a file here: it moves as itself, and nothing merges through it.
 int moveOntoExisting(Journal& j, const std::string& source, const std::string& dest) {
-  const bool fromFolder = platform::folderExists(source), toFolder = platform::folderExists(dest);
+  const bool fromFolder = isRealFolder(source), toFolder = isRealFolder(dest);
   if (fromFolder && toFolder) {
     std::vector<std::string> names = platform::folderEntries(source);
     std::sort(names.begin(), names.end());
@@ -67,7 +81,9 @@ int moveOntoExisting(Journal& j, const std::string& source, const std::string& d
     if (j.covers(source) && !j.record(JournalOp::RemoveFolder, source)) return kMoveFailed;
     return platform::removeEmptyFolder(source) ? 0 : kMoveFailed;
   }
-  if (fromFolder || toFolder) return platform::shellMoveOperation(source, dest);
+  // A folder and a file (or a link) of one name: the shell's move fails. (Handing dest to the
+  // platform's move would put the source into the folder, unjournaled.)
+  if (fromFolder || toFolder) return kMoveFailed;
   if (!journaledDelete(j, dest)) return kMoveFailed;
   if (!j.record(JournalOp::Move, source, dest)) return kMoveFailed;
   return platform::shellMoveOperation(source, dest);

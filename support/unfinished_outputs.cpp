@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "support/ascii_text.h"
+#include "support/fileops.h"
 #include "support/wim_image.h"
 
 namespace keldan {
@@ -75,9 +76,9 @@ void removeUnfinishedToolOutputs(const std::string& w) {
     const std::string folder = w + out.folder;
     for (const std::string& name : platform::folderEntries(folder))
       if (isUnfinishedToolOutput(name, out.name) && platform::fileExists(folder + name))
-        platform::deleteFile(folder + name);
+        discardFile(folder + name);
     // A capture tool that writes under the image's own name leaves a header marked unfinished.
-    if (isUnfinishedWimImage(folder + out.name)) platform::deleteFile(folder + out.name);
+    if (isUnfinishedWimImage(folder + out.name)) discardFile(folder + out.name);
   }
 }
 

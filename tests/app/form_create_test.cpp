@@ -138,6 +138,37 @@ TEST(FormCreate, EachFailedCheckShowsItsMessageAndCloses) {
   }
 }
 
+// Each folder a build captures, masters, grants rights on or moves files into must be a real
+// folder: one that is a link to a folder outside is named and the run closes through the restore,
+// before the boot-file attributes; nothing outside changes. (Windows under Wine makes no links.)
+TEST(FormCreate, AFolderTheBuildWritesIntoThatIsALinkIsNamedAndCloses) {
+  for (const char* folder : kRealFolders) {
+    SCOPED_TRACE(folder);
+    testkit::TempWorkspace ws;
+    writeKeyFiles(ws);
+    ws.writeAll({"MYCD/AXPE/NTD.COM", "MYCD/AXPE/MORVANT.EXE", "MYCD/AXPE/BCD", "OUT/BCD"});
+    std::string rel = folder;
+    for (char& c : rel)
+      if (c == '\\') c = '/';
+    ws.remove(rel);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(ws.hostPath(rel)).parent_path(), ec);
+    std::filesystem::create_directory_symlink(ws.hostPath("OUT"), ws.hostPath(rel), ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here";
+    const testkit::Snapshot outside = testkit::snapshotTree(ws.hostPath("OUT"));
+    CurrentFolder cd(ws.root());
+    testkit::RecordingFrontEnd fe;
+    auto form = testkit::makeForm(fe, ws);
+    EXPECT_EQ(testkit::exitCodeOfClose([&] { form->FormCreate(); }), 1);
+    EXPECT_EQ(fe.texts(Recorded::Kind::Message),
+              std::vector<std::string>{notRealFolderMessage(ws.winPath(folder))});
+    EXPECT_EQ(fe.events.back().kind, Recorded::Kind::Closed);
+    EXPECT_EQ(testkit::compareSnapshots(outside, testkit::snapshotTree(ws.hostPath("OUT"))),
+              std::vector<std::string>{});
+    EXPECT_EQ(platform::getAttributes(ws.winPath("OUT\\BCD")) & 0x7, 0u);
+  }
+}
+
 TEST(FormCreate, ExitItemClosesThroughTheRestoreWithExitCodeZero) {
   testkit::TempWorkspace ws;
   writeKeyFiles(ws);

@@ -3,6 +3,7 @@
 // workspace is compared entry for entry (bytes, modes, the attribute keldan stores, link
 // targets) before and after each run, and so is the workspace itself:
 //   - a link among the boot files never passes the start-up attributes on to its target;
+//   - a tree, or MYCD\AXPE, that is a link is refused at start-up, named;
 //   - an earlier NT6X.WIM that cannot be set aside (its folder immutable, or held as a mount
 //     point holds it) stops the build before the capture, named; it is never mastered again;
 //   - an immutable BOOTFIX.BIN that the chosen image must not carry stops the build, named;
@@ -200,6 +201,29 @@ TEST_F(UntrustedE2E, StartUpAttributesNeverReachALinksTarget) {
   snapshot();
   EXPECT_EQ(run("exit"), 0);
   expectUnchanged();
+}
+
+// A tree, or the CD's boot folder, that is a link to a folder outside: a build used to capture
+// 03PE.WIM into the outside folder behind MYCD\AXPE, and to move the multi-core files out of the
+// one behind 03PEMUC, grant rights on them and move them back. Start-up refuses the workspace and
+// names the folder; nothing changes on either side.
+TEST_F(UntrustedE2E, ALinkedTreeIsRefusedAtStartUpNamed) {
+  for (const char* rel : {"MYCD/AXPE", "03PEMUC", "03PECORE"}) {
+    SCOPED_TRACE(rel);
+    ws.remove("demo");
+    ws.remove("outside");
+    makeDemo();
+    linkOut(rel);
+    snapshot();
+    EXPECT_EQ(run("setupldr"), 1);
+    std::string name = "Z:" + demo + "/" + rel;
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    EXPECT_EQ(reported(), Strings{name + "不是真实的文件夹（而是链接、联接点或挂载点）！\r\r" +
+                                  "请把它换成真实的文件夹后再运行本程序。"});
+    EXPECT_FALSE(fs::exists(demo + "/Mini_DirER.ISO"));
+    expectUnchanged();
+  }
 }
 
 // An earlier NT6X.WIM that cannot be set aside would stand under the name after a failed capture,
