@@ -4,6 +4,7 @@
 // targets) before and after each run, and so is the workspace itself:
 //   - a link among the boot files never passes the start-up attributes on to its target;
 //   - a tree, or MYCD\AXPE, that is a link is refused at start-up, named;
+//   - a link to a folder outside, inside a tree, is never gone through;
 //   - an earlier NT6X.WIM that cannot be set aside (its folder immutable, or held as a mount
 //     point holds it) stops the build before the capture, named; it is never mastered again;
 //   - an immutable BOOTFIX.BIN that the chosen image must not carry stops the build, named;
@@ -223,6 +224,40 @@ TEST_F(UntrustedE2E, ALinkedTreeIsRefusedAtStartUpNamed) {
                                   "请把它换成真实的文件夹后再运行本程序。"});
     EXPECT_FALSE(fs::exists(demo + "/Mini_DirER.ISO"));
     expectUnchanged();
+  }
+}
+
+// A folder inside a tree that is a link to a folder outside: the build used to park, rewrite and
+// fill the outside folder (the NT6 start-up script, the multi-core files). Now every change that
+// would go through the link is refused, and the step that needs it stops the build with its own
+// message; the outside folder stays as it was.
+TEST_F(UntrustedE2E, ALinkInsideATreeIsNeverGoneThrough) {
+  struct Case {
+    const char* rel;
+    std::string message;  // "{D}" stands for the workspace's Windows-form root
+    Strings kept;
+  } cases[] = {
+      {"NT6XCORE/WINDOWS",
+       "无法暂存{D}\\NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI，不能继续安装！",
+       {"added MYCD/AXPE/03PE.WIM", kBootfixAttributes}},
+      {"03PECORE/WXPE/SYSTEM32", "发现TXTSETUP.SIF配置不当或多核CPU支持文件不完整，必须修复！",
+       {kBootfixAttributes}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rel);
+    ws.remove("demo");
+    ws.remove("outside");
+    makeDemo();
+    linkOut(c.rel);
+    snapshot();
+    EXPECT_EQ(run("setupldr"), 1);
+    std::string root = "Z:" + demo, message = c.message;
+    for (char& ch : root)
+      if (ch == '/') ch = '\\';
+    if (message.find("{D}") != std::string::npos) message.replace(message.find("{D}"), 3, root);
+    EXPECT_EQ(reported(), Strings{message});
+    EXPECT_FALSE(fs::exists(demo + "/Mini_DirER.ISO"));
+    expectUnchanged(c.kept);
   }
 }
 
