@@ -18,6 +18,11 @@
 
 namespace keldan::platform {
 
+// Sizes and times of files of 2 GiB and more, and dates after 2038, on a 32-bit build too (the
+// build's _FILE_OFFSET_BITS=64 and _TIME_BITS=64).
+static_assert(sizeof(off_t) >= 8, "file offsets must be 64-bit (_FILE_OFFSET_BITS=64)");
+static_assert(sizeof(time_t) >= 8, "times must be 64-bit (_TIME_BITS=64)");
+
 namespace {
 
 bool statHost(const std::string& path, struct stat& st) {
