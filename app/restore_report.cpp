@@ -10,6 +10,9 @@ namespace {
 
 using State = JournalPlace::State;
 
+constexpr size_t kMessageLines = 20;   // lines of the closing message's list
+constexpr size_t kRefusalNotes = 100;  // refused entries noted one by one
+
 // A path below WorkRoot as the user finds it from the program's folder.
 std::string shown(const std::string& w, const std::string& path) {
   const std::string root = foldJournalPath(w) + "\\";
@@ -155,7 +158,11 @@ std::string keptItemsMessage(const std::string& w, const RestoreResult& result) 
                          ? "以下内容未能还原，已原样保留，请手动处理："
                          : "以下内容未能还原，已原样保留（临时文件夹" +
                                std::string(kScratchFolderName) + "也已保留），请手动处理：";
-  for (const std::string& line : lines) text += "\r      " + line;
+  // A hostile journal can name thousands of entries: the box lists the first ones and counts the
+  // rest (the record has every refused entry).
+  for (size_t i = 0; i < lines.size() && i < kMessageLines; ++i) text += "\r      " + lines[i];
+  if (lines.size() > kMessageLines)
+    text += "\r      ……另有" + std::to_string(lines.size() - kMessageLines) + "项";
   return text;
 }
 
@@ -215,9 +222,14 @@ std::vector<std::string> restoreNotes(const std::string& w, const RestoreResult&
                            "it was undone here"
                          : "; confirmed, it was undone here"));
   }
-  for (const RefusedEntry& r : result.undo.refused)
+  const size_t count = result.undo.refused.size();
+  for (size_t i = 0; i < count && i < kRefusalNotes; ++i) {
+    const RefusedEntry& r = result.undo.refused[i];
     notes.push_back(shown(w, r.journal) + " entry " + std::to_string(r.number) + " (" + r.path +
                     ") not undone: " + refusalText(r));
+  }
+  if (count > kRefusalNotes)
+    notes.push_back("and " + std::to_string(count - kRefusalNotes) + " more entries not undone");
   return notes;
 }
 
