@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/build_target.h"
+#include "support/journal_undo.h"
 #include "support/nt6_packaging.h"
 
 namespace keldan {
@@ -55,6 +56,10 @@ struct BuildState {
   // Full paths of the NT6 boot-partition driver copies that this run made in the 2003 PE (hidden
   // U+). Only these are removed again: a driver file the 2003 PE had before is its own.
   std::vector<std::string> BootPartCopies;
+
+  // The journals of another folder or machine that the user confirmed at start-up as this
+  // workspace's: the reset and the close undo them.
+  JournalTrust journalTrust;
 
   Worker worker;
   ProcessorFigures processor;

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 
 #include "app/restore.h"
+#include "app/restore_report.h"
 #include "app/startup_checks.h"
 #include "platform/files.h"
 #include "platform/inside_root.h"
@@ -105,6 +106,8 @@ void MainForm::FormCreate() {
   if (!volumeMessage.empty()) abort(volumeMessage);
   checkRealFolders();
 
+  checkJournals();
+
   if (nt6CoreFilesLost(
           platform::fileExists(axpe + "NT6X\\PELOAD"),
           platform::fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\pecmd.ini")))
@@ -121,6 +124,30 @@ void MainForm::checkRealFolders() {
     if (!found.inside() || found.kind == platform::EntryKind::Link)
       abort(notRealFolderMessage(longProgramFolder() + folder));
   }
+}
+
+// A journal left by an earlier run that is not this workspace's own (another folder's or
+// machine's, as one from an archive), an unreadable one, or a scratch folder or QIMPEJNL that is
+// not a real folder: nothing is built until the user removes it, or confirms a readable journal as
+// this workspace's (then the reset and the close undo it here, each entry still checked). The
+// close keeps and names what was not confirmed.
+void MainForm::checkJournals() {
+  const std::string root = workRoot();
+  for (JournalPlaceName name : {JournalPlaceName::Scratch, JournalPlaceName::Handed}) {
+    const JournalPlace place = inspectJournalPlace(root, name, state_.journalTrust);
+    if (place.state == JournalPlace::State::Foreign && confirmForeignJournal(place))
+      state_.journalTrust.confirmedRuns.insert(place.contents.header.run);
+    else if (place.leftAsItIs())
+      close();
+  }
+}
+
+bool MainForm::confirmForeignJournal(const JournalPlace& place) {
+  const ForeignJournalQuestion q = foreignJournalQuestion(workRoot(), place);
+  if (!foreignJournalAnswer_) return ask(q.caption, q.text, kStyleDefaultNo);
+  note(q.noteWhenAnswered + (*foreignJournalAnswer_ ? ": undone here, as confirmed beforehand"
+                                                    : ": not confirmed, nothing is built"));
+  return *foreignJournalAnswer_;
 }
 
 void MainForm::setBootFileAttributes() {
@@ -178,18 +205,16 @@ void MainForm::close() {
     if (!waitForWorkers(kWorkerLimitMs)) note("a worker still runs; the restore goes ahead");
   }
   const RestoreResult result =
-      restoreAndClean(workRoot(), runner_, putBackPlanOf(state_.choices, state_.BootPartCopies));
+      restoreAndClean(workRoot(), runner_, putBackPlanOf(state_.choices, state_.BootPartCopies),
+                      state_.journalTrust);
+  for (const std::string& line : restoreNotes(workRoot(), result)) note(line);
   if (result.anythingKept()) reportKept(result);
-  frontEnd_.closed();
+  frontEnd_.closed(restoreSummary(workRoot(), result));
   throw EndOfRun{closeExitCode_};
 }
 
 void MainForm::reportKept(const RestoreResult& result) {
-  if (!result.scratchRemoved)
-    note("scratch folder kept: " + std::to_string(result.kept.size() + result.keptBoth.size()) +
-         " item(s) could not be put back");
-  else
-    note(std::to_string(result.keptBoth.size()) + " item(s) could not be put back");
+  note("not put back: " + restoreSummary(workRoot(), result));
   message(keptItemsMessage(workRoot(), result));
 }
 

@@ -10,6 +10,7 @@
 // RadioButton4Click, neizhint6wim, runCacls and the control names); everything else follows the
 // code's own scheme.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,17 @@ class MainForm : public StepUi {
   // The exit code the close will report: 0 for the exit item, 1 otherwise.
   void setCloseExitCode(int code) { closeExitCode_ = code; }
 
+  // The answer, given beforehand, to the start-up question whether a journal this program did not
+  // write for this folder is to be undone here (a headless run's option); without it the question
+  // is asked. A run that does not confirm it builds nothing.
+  void setForeignJournalAnswer(bool undo) { foreignJournalAnswer_ = undo; }
+
  private:
   void checkRealFolders();
   void setBootFileAttributes();
   void applyEnablingRules();
+  void checkJournals();
+  bool confirmForeignJournal(const JournalPlace& place);
   void reportKept(const RestoreResult& result);
 
   FrontEnd& frontEnd_;
@@ -94,6 +102,7 @@ class MainForm : public StepUi {
   BuildState state_;
   int closeExitCode_ = 1;
   bool closing_ = false;
+  std::optional<bool> foreignJournalAnswer_;
 };
 
 }  // namespace keldan

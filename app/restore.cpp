@@ -1,10 +1,12 @@
-// The close-time restore: moves back what the build steps parked in the scratch folder, in the
-// fixed order of the table of parked items, and removes the scratch folder unless a backup there
-// is still the only copy of a workspace file. It reports nothing itself; the caller (the main
-// window) tells the user about a kept folder.
+// The close-time restore: undoes the journals, moves back what the build steps parked in the
+// scratch folder, in the fixed order of the table of parked items, and removes the scratch folder
+// unless something there is still the only copy of a workspace file or is not ours to remove. It
+// reports nothing itself; the caller (the main window) tells the user what was kept
+// (app/restore_report.h).
 #include "app/restore.h"
 
 #include "platform/files.h"
+#include "platform/inside_root.h"
 #include "support/fileops.h"
 #include "support/journal.h"
 #include "support/journal_text.h"
@@ -20,13 +22,25 @@ namespace {
 using platform::fileExists;
 using platform::folderExists;
 
+// A parked item that is there as a plain file or folder of the scratch folder: one that is a link,
+// or lies beyond one, is never read from or moved (it could lead anywhere).
+bool parkedHere(const std::string& w, const ParkedItem& item, platform::EntryKind kind) {
+  const platform::RootedPath p =
+      platform::resolveInsideRoot(w, std::string(kScratchFolderName) + "\\" + item.parkedName);
+  return p.inside() && p.kind == kind;
+}
+
+bool parkedFileHere(const std::string& w, ParkedItemId id) {
+  return parkedHere(w, parkedItem(id), platform::EntryKind::File);
+}
+
 // One CD boot file of the multi-core step: its "one" backup goes home once the multi-core copy in
 // its place (if the step got that far) is back in 03PEMUC. A multi-core copy that cannot go back
 // keeps the backup where it is, so that neither file is lost.
 void undoMultiCoreBootFile(const std::string& w, const ParkedItem& backup) {
   const std::string parked = scratchPath(w, backup.parkedName);
   const std::string live = w + backup.livePath;
-  if (!fileExists(parked)) return;
+  if (!parkedHere(w, backup, platform::EntryKind::File)) return;
   const std::string name = live.substr(live.find_last_of('\\') + 1);
   if (fileExists(live) && !fileExists(w + "03PEMUC\\" + name)) shellMove(live, w + "03PEMUC");
   if (!fileExists(live)) shellMove(parked, live);
@@ -34,7 +48,7 @@ void undoMultiCoreBootFile(const std::string& w, const ParkedItem& backup) {
 
 // Stage 1: the multi-core undo of the 2003 PE.
 void undoMultiCore(const std::string& w) {
-  if (!folderExists(w + "03PEMUC") || !fileExists(parkedPath(w, ParkedItemId::TxtsetupSif))) return;
+  if (!folderExists(w + "03PEMUC") || !parkedFileHere(w, ParkedItemId::TxtsetupSif)) return;
   // The two boot files are put back each on its own: a step that stopped before moving the
   // multi-core copies in (a TXTSETUP.SIF it refused) leaves nothing to take out first.
   if (shellMove(parkedPath(w, ParkedItemId::TxtsetupSif), livePath(w, ParkedItemId::TxtsetupSif))) {
@@ -50,7 +64,7 @@ void undoMultiCore(const std::string& w) {
 void restoreParkedTrees(const std::string& w) {
   for (const ParkedItem& item : kParkedItems) {
     if (item.putBack != PutBack::MergeTree) continue;
-    if (folderExists(scratchPath(w, item.parkedName)))
+    if (parkedHere(w, item, platform::EntryKind::Folder))
       shellMove(scratchPath(w, item.parkedName), w);
   }
 }
@@ -83,8 +97,9 @@ void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
   bool restored[2] = {false, false};
   for (int i = 0; i < 2; ++i) {
     const std::string parked = parkedPath(w, ids[i]);
-    if (nt6Tree && !fileExists(parked)) continue;
-    restored[i] = shellMove(parked, sys);
+    const bool here = parkedFileHere(w, ids[i]);
+    if (nt6Tree && !here) continue;
+    restored[i] = here && shellMove(parked, sys);
   }
   if (!folderExists(w + "03PECORE\\SYSTEM32")) return;
   for (int i = 0; i < 2; ++i) {
@@ -98,7 +113,7 @@ void restoreBootPartDriver(const std::string& w, bool nt6Tree) {
 
 void putBackParkedFile(const std::string& w, ParkedItemId id) {
   const std::string parked = parkedPath(w, id);
-  if (!fileExists(parked)) return;
+  if (!parkedFileHere(w, id)) return;
   discardFile(livePath(w, id));
   shellMove(parked, livePath(w, id));
 }
@@ -135,44 +150,29 @@ std::vector<std::string> strandedBackups(const std::string& w) {
   return kept;
 }
 
-RestoreResult restoreAndClean(const std::string& w, const ProcessRunner& runner,
-                              const PutBackPlan& plan) {
+RestoreResult putBackWorkspace(const std::string& w, const PutBackPlan& plan,
+                               const JournalTrust& trust) {
   stopJournal();
   RestoreResult result;
   // A stopped tool's unfinished output goes first: the undo puts an earlier image in its place.
   removeUnfinishedToolOutputs(w);
-  result.keptBoth = undoJournal(w);
+  result.undo = undoJournal(w, trust);
+  if (!result.undo.scratchReady()) return result;  // the folder, and what it holds, stay as found
   restoreParked(w, plan);
   result.kept = strandedBackups(w);
-  if (!result.kept.empty()) return result;
-  for (const KeptItem& item : result.keptBoth)
-    if (isSameOrBelow(item.where, scratchDir(w))) return result;
-  runner.startWithoutWaiting("cmd /c RD /S /Q \"" + scratchDir(w) + "\"", 0);
-  result.scratchRemoved = true;
+  for (const std::string& path : result.undo.intoScratch)
+    if (platform::pathExists(path)) result.intoScratch.push_back(path);
+  result.scratchMayGo = result.kept.empty() && result.intoScratch.empty();
   return result;
 }
 
-namespace {
-
-// A path below WorkRoot as the user finds it from the program's folder.
-std::string relativeToRoot(const std::string& w, const std::string& path) {
-  const std::string root = foldJournalPath(w) + "\\";
-  return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
-}
-
-}  // namespace
-
-std::string keptItemsMessage(const std::string& w, const RestoreResult& result) {
-  if (!result.anythingKept()) return "";
-  std::string list;
-  for (const std::string& name : result.kept)
-    list += "\r      " + std::string(kScratchFolderName) + "\\" + name;
-  for (const KeptItem& item : result.keptBoth)
-    list += "\r      " + relativeToRoot(w, item.where) + "（原位置" + relativeToRoot(w, item.from) +
-            "已被占用）";
-  if (result.scratchRemoved) return "以下文件未能还原，请手动处理：\r" + list;
-  return "以下文件未能还原，已保留临时文件夹" + std::string(kScratchFolderName) +
-         "，请手动处理：\r" + list;
+RestoreResult restoreAndClean(const std::string& w, const ProcessRunner& runner,
+                              const PutBackPlan& plan, const JournalTrust& trust) {
+  RestoreResult result = putBackWorkspace(w, plan, trust);
+  if (!result.scratchMayGo) return result;
+  runner.startWithoutWaiting("cmd /c RD /S /Q \"" + scratchDir(w) + "\"", 0);
+  result.scratchRemoved = true;
+  return result;
 }
 
 }  // namespace keldan

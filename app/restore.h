@@ -54,22 +54,32 @@ void putBackBootPartDriver(const std::string& workRoot, bool uplusHidden,
 // file after restoreParked; empty when the scratch folder may go.
 std::vector<std::string> strandedBackups(const std::string& workRoot);
 
+// What the restore did not put back, and where it is.
 struct RestoreResult {
-  bool scratchRemoved = false;    // the removal was started
-  std::vector<std::string> kept;  // stranded backups that kept the folder
-  // Items the undo of the journal could not put back because their old place is taken: both stay.
-  std::vector<KeptItem> keptBoth;
-  bool anythingKept() const { return !kept.empty() || !keptBoth.empty(); }
+  bool scratchMayGo = false;    // nothing in the scratch folder is kept: it may be removed
+  bool scratchRemoved = false;  // the removal was started
+  // The undo of the journals: items that could not go back (both stay), entries it did not act
+  // on, saved bytes no entry claims, and the journals (or folders named like ours) it left as
+  // they are.
+  UndoOutcome undo;
+  std::vector<std::string> kept;         // stranded backups that kept the folder (scratch names)
+  std::vector<std::string> intoScratch;  // items the undo put into the scratch folder, still there
+  bool anythingKept() const { return !kept.empty() || !intoScratch.empty() || !undo.clean(); }
 };
 
-// The journal of the build stops and its undo runs (support/journal_undo.h), then restoreParked,
-// which then finds nothing left to do; then the removal of the scratch folder unless something
-// there is still the only copy of a workspace file (then the folder stays and the result says
-// which).
-RestoreResult restoreAndClean(const std::string& workRoot, const ProcessRunner& runner,
-                              const PutBackPlan& plan = {});
+// The restore without the removal of the scratch folder: the journals stop and their undo runs
+// (support/journal_undo.h, with the journals the user confirmed), then restoreParked, which then
+// finds nothing left to do. The scratch folder, and the fixed restore that reads it, are left as
+// they are when it is not a real folder, when its journal was not undone (another folder's or
+// machine's, or unreadable) or left something in it; it may go (scratchMayGo) unless something
+// there is still the only copy of a workspace file (a scratch folder without a journal is the
+// program's own all the same: the removal at every build and close is its rule). Also the
+// scratch-folder reset's put-back of an earlier run.
+RestoreResult putBackWorkspace(const std::string& workRoot, const PutBackPlan& plan = {},
+                               const JournalTrust& trust = {});
 
-// The message that lists what could not be put back; "" when nothing was kept.
-std::string keptItemsMessage(const std::string& workRoot, const RestoreResult& result);
+// putBackWorkspace, then the removal of the scratch folder when it may go.
+RestoreResult restoreAndClean(const std::string& workRoot, const ProcessRunner& runner,
+                              const PutBackPlan& plan = {}, const JournalTrust& trust = {});
 
 }  // namespace keldan

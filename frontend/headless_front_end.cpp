@@ -83,9 +83,9 @@ void HeadlessFrontEnd::endLoop() {
   view_->finish(endResultLine(outputs, handoff, view_->seconds()));
 }
 
-void HeadlessFrontEnd::closed() {
-  transcript_.write(closeEvent());
-  if (view_) view_->finish(closeResultLine(view_->seconds()));
+void HeadlessFrontEnd::closed(const std::string& notPutBack) {
+  transcript_.write(closeEvent(notPutBack));
+  if (view_) view_->finish(closeResultLine(view_->seconds(), notPutBack));
 }
 
 void HeadlessFrontEnd::error(const std::string& text) {

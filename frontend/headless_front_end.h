@@ -38,7 +38,7 @@ class HeadlessFrontEnd : public FrontEnd {
   void pumpMessages() override {}
   void minimise() override;
   void endLoop() override;
-  void closed() override;
+  void closed(const std::string& notPutBack) override;
   void error(const std::string& text) override;
   void note(const std::string& text) override;
   void processStarted(const ProcessRecord& record) override;

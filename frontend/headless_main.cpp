@@ -113,6 +113,7 @@ int runHeadless(const Options& options) {
   if (!openLog(options, view)) return 2;
   hintWhenNoWorkspace(programFolder, view);
   MainForm form(frontEnd, ToolStore::builtIn(), programPath);
+  form.setForeignJournalAnswer(options.undoForeignJournal);
   frontEnd.attach(form.window());
   view.startTicker();
   const int code = runSession(form, options.target, defaultBuildSteps());

@@ -56,6 +56,13 @@ std::string footer(const std::string& logFile) {
       "  past the list is asked on the terminal when standard input is one; otherwise, and\n"
       "  with --defaults, it takes its default button.\n"
       "\n"
+      "Journals:\n"
+      "  An earlier run that was killed left a journal in QIMPETEMP (or QIMPEJNL); the\n"
+      "  next start undoes it. A journal written for another folder that is still there,\n"
+      "  or on another machine (one from an archive), is not undone: keldan names it and\n"
+      "  builds nothing until it is removed or confirmed (a question whose default is no;\n"
+      "  --undo-foreign-journal confirms it in a headless run).\n"
+      "\n"
       "Environment:\n"
       "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM\n"
       "                    a display for the window; without one, use --headless\n"
@@ -112,6 +119,9 @@ std::unique_ptr<CLI::App> makeApp(Options& o, std::string& answers, const std::s
       ->type_name("FILE");
   app->add_flag("--defaults", o.defaults, "take the default answer of every question not answered");
   app->add_flag("-q,--quiet", o.quiet, "no status line, report lines or result line");
+  app->add_flag("--undo-foreign-journal", o.undoForeignJournal,
+                "undo a journal left in the workspace that was not written for this folder on "
+                "this machine (see Journals)");
   app->add_flag("--version", "print the version and exit");
   app->footer(footer(logFile));
   return app;
@@ -145,8 +155,8 @@ Options parseOptions(const std::vector<std::string>& args) {
 
 std::string usageLine() {
   return "usage: keldan [--headless] [--target=" + targetWords() +
-         "] [--answers=y,n,...] [--transcript=FILE] [--log=FILE] [--defaults] [-q] | --help | "
-         "--version";
+         "] [--answers=y,n,...] [--transcript=FILE] [--log=FILE] [--defaults] [-q] "
+         "[--undo-foreign-journal] | --help | --version";
 }
 
 std::string helpText(const std::string& logFile) {
@@ -169,6 +179,7 @@ std::string headlessOnlyWarning(const Options& o) {
   if (!o.logFile.empty()) given.push_back("--log");
   if (o.defaults) given.push_back("--defaults");
   if (o.quiet) given.push_back("--quiet");
+  if (o.undoForeignJournal) given.push_back("--undo-foreign-journal");
   if (given.empty()) return "";
   std::string list = given.front();
   for (size_t i = 1; i < given.size(); ++i)

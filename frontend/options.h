@@ -1,7 +1,7 @@
 // The command line of keldan, GNU style: `keldan [--headless] [--target=T] [--answers=LIST]
-// [--transcript=FILE] [--log=FILE] [--defaults] [-q|--quiet]`, `-h|--help`, `--version`.
-// Parsing (on CLI11) and the texts of --help and --version only; what the options do is decided
-// by the front ends.
+// [--transcript=FILE] [--log=FILE] [--defaults] [-q|--quiet] [--undo-foreign-journal]`,
+// `-h|--help`, `--version`. Parsing (on CLI11) and the texts of --help and --version only; what the
+// options do is decided by the front ends.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,6 +19,8 @@ struct Options {
   bool defaults = false;       // questions past the answers take their default button unasked
   bool quiet = false;          // no status line, report lines or result line
   std::string error;           // BadUsage: what was wrong
+  // A journal not written for this folder on this machine is undone here all the same.
+  bool undoForeignJournal = false;
 };
 
 // args without the program name.

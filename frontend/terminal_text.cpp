@@ -114,9 +114,10 @@ std::string endResultLine(const std::vector<RunOutput>& outputs, const std::stri
   return line + " in " + elapsedText(seconds);
 }
 
-std::string closeResultLine(double seconds) {
-  return "keldan: closed after " + elapsedText(seconds) +
-         "; nothing was built and the workspace was put back";
+std::string closeResultLine(double seconds, const std::string& notPutBack) {
+  const std::string head = "keldan: closed after " + elapsedText(seconds) + "; nothing was built";
+  if (notPutBack.empty()) return head + " and the workspace was put back";
+  return head + "; the workspace was not put back: " + notPutBack;
 }
 
 }  // namespace keldan

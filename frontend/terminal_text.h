@@ -47,6 +47,7 @@ std::optional<bool> parseReply(const std::string& reply, bool defaultYes);
 std::string endResultLine(const std::vector<RunOutput>& outputs, const std::string& handoff,
                           double seconds);
 // The last line of a run that closed (the exit item, a failed check, an abort, an error).
-std::string closeResultLine(double seconds);
+// notPutBack: "" when the restore put the workspace back; otherwise what it kept and where.
+std::string closeResultLine(double seconds, const std::string& notPutBack = "");
 
 }  // namespace keldan

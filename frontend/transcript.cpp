@@ -78,7 +78,11 @@ std::string runEvent(const ProcessRecord& r) {
 }
 
 std::string minimiseEvent() { return line(event("minimise")); }
-std::string closeEvent() { return line(event("close")); }
+std::string closeEvent(const std::string& notPutBack) {
+  Json j = event("close");
+  if (!notPutBack.empty()) j["kept"] = notPutBack;
+  return line(j);
+}
 std::string endEvent(const std::vector<RunOutput>& outputs,
                      const std::vector<std::string>& handoffs) {
   Json j = event("end");

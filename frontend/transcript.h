@@ -26,7 +26,8 @@ std::string memoEvent(const std::vector<std::string>& lines);
 std::string progressEvent(int position);
 std::string runEvent(const ProcessRecord& record);
 std::string minimiseEvent();
-std::string closeEvent();
+// notPutBack: "" when the restore put the workspace back; otherwise what it kept ("kept").
+std::string closeEvent(const std::string& notPutBack = "");
 // outputs: the images the run made; handoffs: the hand-off command lines it ran, in order.
 std::string endEvent(const std::vector<RunOutput>& outputs = {},
                      const std::vector<std::string>& handoffs = {});

@@ -43,7 +43,7 @@ class WindowFrontEnd : public FrontEnd {
     return yes;
   }
   // The close-time restore has run; the window goes away and handles nothing more.
-  void closed() override { endRun(); }
+  void closed(const std::string& /*notPutBack*/) override { endRun(); }
   void note(const std::string& text) override {
     std::fprintf(stderr, "keldan: %s\n", text.c_str());
   }

@@ -13,6 +13,7 @@
 #include "pipeline/scratch_reset.h"
 #include "platform/files.h"
 #include "support/build_target.h"
+#include "support/presets.h"
 
 namespace keldan {
 
@@ -107,7 +108,9 @@ void Button1Click(MainForm& form, const BuildSteps& steps) {
   BuildState& state = form.state();
   const StepContext ctx = form.stepContext();
 
-  resetScratchFolder(ctx);
+  resetScratchFolder(ctx, state.journalTrust);
+  if (const std::string refusal = presetFileRefusal(ctx.root); !refusal.empty())
+    ctx.ui.abort(refusal);
   removeNetworkSupport(ctx.ui, ctx.root);
   prepareBootFiles(ctx, steps, state);
 

@@ -2,12 +2,12 @@
 #include "pipeline/scratch_reset.h"
 
 #include "app/restore.h"
+#include "app/restore_report.h"
 #include "platform/files.h"
+#include "platform/inside_root.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/journal.h"
-#include "support/journal_undo.h"
-#include "support/unfinished_outputs.h"
 #include "support/workspace_paths.h"
 
 namespace keldan {
@@ -24,6 +24,10 @@ std::string scratchNotRemovedMessage(const std::string& workRoot) {
   return "无法删除临时文件夹" + scratchDir(workRoot) + "，程序不能继续！";
 }
 
+std::string journalNotStartedMessage(const std::string& workRoot) {
+  return "无法在临时文件夹" + scratchDir(workRoot) + "中建立还原日志，程序不能继续！";
+}
+
 bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()>& pause,
                    unsigned stepMs, unsigned limitMs) {
   for (unsigned waited = 0;; waited += stepMs) {
@@ -33,24 +37,27 @@ bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()
   }
 }
 
-void resetScratchFolder(const StepContext& ctx, unsigned limitMs) {
+void resetScratchFolder(const StepContext& ctx, const JournalTrust& trust, unsigned limitMs) {
   const std::string& root = ctx.root;
   StepUi& ui = ctx.ui;
   const std::string temp = scratchDir(root);
-  if (platform::folderExists(temp) || platform::folderExists(handedJournalDir(root))) {
+  const bool earlier =
+      platform::resolveInsideRoot(root, kScratchFolderName).kind != platform::EntryKind::Missing ||
+      platform::resolveInsideRoot(root, kHandedJournalFolderName).kind !=
+          platform::EntryKind::Missing;
+  if (earlier) {
     // An earlier run may have ended with entries still parked, or been killed half way (a UD run
     // after its sibling program removed the scratch folder leaves only its journal beside it): its
-    // journal is undone and its parked entries go home before the folder goes. The U+ flag of
+    // journals are undone and its parked entries go home before the folder goes. The U+ flag of
     // that run is unknown; clear it, so that no boot-partition file is deleted.
-    removeUnfinishedToolOutputs(root);  // before the undo puts earlier images back in their place
-    const std::vector<KeptItem> keptBoth = undoJournal(root);
-    restoreParked(root);
-    if (!strandedBackups(root).empty() || !keptBoth.empty()) {
-      ui.note("the scratch folder still holds the only copy of workspace files");
+    const RestoreResult earlierRun = putBackWorkspace(root, {}, trust);
+    for (const std::string& line : restoreNotes(root, earlierRun)) ui.note(line);
+    if (earlierRun.anythingKept() || !earlierRun.scratchMayGo) {
+      ui.note("an earlier run's scratch folder or journal cannot go: nothing is built");
       ui.close();
     }
     ctx.runner.startWithoutWaiting(scratchRemovalCommand(root), platform::kShowHidden);
-    const bool gone = waitUntilGone([&] { return !platform::folderExists(temp); },
+    const bool gone = waitUntilGone([&] { return !platform::pathExists(temp); },
                                     [&] {
                                       ui.pumpMessages();
                                       platform::sleepMilliseconds(kPollMs);
@@ -59,7 +66,7 @@ void resetScratchFolder(const StepContext& ctx, unsigned limitMs) {
     if (!gone) ui.abort(scratchNotRemovedMessage(root));
   }
   platform::createFolders(temp);
-  startJournal(root);
+  if (!startJournal(root)) ui.abort(journalNotStartedMessage(root));
 }
 
 }  // namespace keldan

@@ -1,6 +1,6 @@
 // The scratch-folder reset at the start of a build: whatever an earlier run left parked goes back
-// into the workspace first, then the old folder is removed (waiting, with a bound, until it is
-// gone) and created anew.
+// into the workspace first (its journals undone, app/restore.h), then the old folder is removed
+// (waiting, with a bound, until it is gone) and created anew, with the new run's journal in it.
 //
 // It does not park anything itself; the steps after it do.
 #pragma once
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/step_context.h"
+#include "support/journal_undo.h"
 
 namespace keldan {
 
@@ -15,6 +16,8 @@ namespace keldan {
 std::string scratchRemovalCommand(const std::string& workRoot);
 // The message when the old scratch folder does not go away.
 std::string scratchNotRemovedMessage(const std::string& workRoot);
+// The message when the new run's journal cannot be started.
+std::string journalNotStartedMessage(const std::string& workRoot);
 
 // Polls until `gone` holds, calling `pause` (handle messages, sleep stepMs) between polls; false
 // when it still does not hold after limitMs.
@@ -23,9 +26,13 @@ bool waitUntilGone(const std::function<bool()>& gone, const std::function<void()
 
 constexpr unsigned kScratchRemovalLimitMs = 120000;
 
-// At the start of a build, after the lock. Closes the main window when a parked backup cannot go
-// back (the close keeps the folder and says so) or when the old folder is still there after limitMs
-// (message, close).
-void resetScratchFolder(const StepContext& ctx, unsigned limitMs = kScratchRemovalLimitMs);
+// At the start of a build, after the lock; trust: the journals the user confirmed at start-up.
+// Builds nothing (closes the main window; the close keeps what it must and says so) when the
+// put-back of an earlier run kept anything: a parked backup that cannot go back, a journal left as
+// it is (another folder's or machine's, unreadable), a scratch folder or QIMPEJNL that is not a
+// real folder. Message and close when the old folder is still there after limitMs or when the new
+// journal cannot be started.
+void resetScratchFolder(const StepContext& ctx, const JournalTrust& trust = {},
+                        unsigned limitMs = kScratchRemovalLimitMs);
 
 }  // namespace keldan

@@ -15,12 +15,24 @@ namespace {
 std::optional<std::vector<IniEntry>> readSection(const std::string& iniPath,
                                                  const std::string& section) {
   std::string bytes;
-  if (!platform::fileExists(iniPath) || !platform::readFileBytes(iniPath, bytes))
+  if (!platform::fileExists(iniPath) ||
+      !platform::readFileHead(iniPath, kMaxPresetFileBytes + 1, bytes) ||
+      bytes.size() > kMaxPresetFileBytes)
     return std::nullopt;
   return iniSectionEntries(decodeIniText(bytes), section);
 }
 
 }  // namespace
+
+std::string presetFileRefusal(const std::string& workRoot) {
+  const std::string path = workRoot + "SETTING.INI";
+  std::string head;
+  if (!platform::fileExists(path) || !platform::readFileHead(path, kMaxPresetFileBytes + 1, head) ||
+      head.size() <= kMaxPresetFileBytes)
+    return "";
+  return path + "大于" + std::to_string(kMaxPresetFileBytes >> 20) +
+         "MB，不是预设文件，程序不能继续！";
+}
 
 std::string readPresetValue(const std::string& iniPath, const std::string& section,
                             const std::string& key) {

@@ -4,6 +4,7 @@
 // Each call opens the file anew. The file may be CP936, UTF-8 (with or without BOM) or UTF-16
 // with BOM; it is never written.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,16 @@ namespace keldan {
 
 class StepUi;
 
+// A SETTING.INI larger than this is not read (a preset file is a few hundred bytes; one with a
+// long [RNS_FileList] some kilobytes).
+inline constexpr size_t kMaxPresetFileBytes = size_t{1} << 20;
+
+// The message that refuses a SETTING.INI larger than kMaxPresetFileBytes; "" for one that is not
+// (or none).
+std::string presetFileRefusal(const std::string& workRoot);
+
 // The trimmed, upper-cased value of `key` in section `section` of the INI file; "" when the file
-// or the key is missing.
+// or the key is missing, or the file is larger than kMaxPresetFileBytes.
 std::string readPresetValue(const std::string& iniPath, const std::string& section,
                             const std::string& key);
 

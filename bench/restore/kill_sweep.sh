@@ -10,20 +10,25 @@
 #   out of place  a file or folder that is somewhere else, or one that was not there before
 #   changed       a file at its place with other bytes
 #   scratch       the scratch folder still there after the exit run
+#   old place     with --move: the workspace's old place is there again after the restart
 # Prints one line per target and a total; exits 1 when any count is not 0.
 #
 #   kill_sweep.sh [--targets "setupldr bootmgr grub4dos disk ud"] [--syscalls "rename ..."]
-#                 [--sample K] [--no-restart] [--verbose] KELDAN_BINARY
+#                 [--sample K] [--move N] [--no-restart] [--verbose] KELDAN_BINARY
 #
 # --sample K runs only K kill points per target, spread evenly over all of them (the test suite
-# runs a sample). --no-restart leaves out the restart, to show what the kills alone leave (a check of
-# the sweep itself). Needs strace.
+# runs a sample). --move N moves the workspace between the kill and the restart at every N-th kill
+# point, by turns renamed within its volume and copied to a new folder with the old one removed (as
+# a move to another disk does, which gives the root folder a new identity); the restart and the
+# comparison then take the new place. --no-restart leaves out the restart, to show what the kills
+# alone leave (a check of the sweep itself). Needs strace.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 targets="setupldr bootmgr grub4dos disk ud"
 syscalls="rename renameat renameat2 unlink unlinkat mkdir mkdirat rmdir write"
 sample=0
+move=0
 verbose=0
 restart=1
 while [ $# -gt 1 ]; do
@@ -31,12 +36,13 @@ while [ $# -gt 1 ]; do
     --targets) targets=$2; shift 2 ;;
     --syscalls) syscalls=$2; shift 2 ;;
     --sample) sample=$2; shift 2 ;;
+    --move) move=$2; shift 2 ;;
     --verbose) verbose=1; shift ;;
     --no-restart) restart=0; shift ;;
     *) echo "kill_sweep: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[ $# -eq 1 ] || { sed -n '14,15p' "$0" >&2; exit 2; }
+[ $# -eq 1 ] || { sed -n '15,16p' "$0" >&2; exit 2; }
 keldan=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -x "$keldan" ] || { echo "kill_sweep: no program at $1" >&2; exit 2; }
 command -v strace > /dev/null || { echo "kill_sweep: strace is not installed" >&2; exit 2; }
@@ -169,7 +175,18 @@ kill_at() {
   wait "$pid" 2> /dev/null || true
 }
 
-total_points=0 total_lost=0 total_moved=0 total_changed=0 total_scratch=0
+# Moves the workspace the kill left at $tmp/ws to $tmp/moved, the K-th time renamed (K even) or
+# copied with the old place removed (K odd).
+move_workspace() {
+  if [ $(($1 % 2)) -eq 0 ]; then
+    mv "$tmp/ws" "$tmp/moved"
+  else
+    cp -a "$tmp/ws" "$tmp/moved" && rm -rf "$tmp/ws"
+  fi
+}
+
+total_points=0 total_lost=0 total_moved=0 total_changed=0 total_scratch=0 total_relocated=0
+total_oldplace=0
 for target in $targets; do
   rm -rf "$tmp/found"
   make_workspace "$tmp/found"
@@ -193,22 +210,37 @@ for target in $targets; do
     points=("${picked[@]}")
   fi
 
-  lost=0 moved=0 changed=0 scratch=0
+  lost=0 moved=0 changed=0 scratch=0 relocated=0 oldplace=0 index=0
   for p in "${points[@]}"; do
     read -r s n <<< "$p"
-    rm -rf "$tmp/ws" && cp -a "$tmp/found" "$tmp/ws"
+    rm -rf "$tmp/ws" "$tmp/moved" && cp -a "$tmp/found" "$tmp/ws"
     kill_at "$tmp/ws" "$target" "$s" "$n"
-    [ $restart -eq 0 ] || run_keldan "$tmp/ws" exit
-    wait_scratch_gone "$tmp/ws" || { scratch=$((scratch + 1)); [ $verbose -eq 0 ] || echo "  scratch left: $s $n" >&2; }
-    snapshot "$tmp/ws" > "$tmp/A"
-    [ $verbose -eq 0 ] || echo "$target $s $n" >&2
+    at="$tmp/ws"
+    if [ "$move" -gt 0 ] && [ $((index % move)) -eq 0 ]; then
+      move_workspace $((index / move))
+      at="$tmp/moved" relocated=$((relocated + 1))
+    fi
+    index=$((index + 1))
+    [ $restart -eq 0 ] || run_keldan "$at" exit
+    wait_scratch_gone "$at" || { scratch=$((scratch + 1)); [ $verbose -eq 0 ] || echo "  scratch left: $s $n" >&2; }
+    if [ "$at" != "$tmp/ws" ] && [ -e "$tmp/ws" ]; then
+      oldplace=$((oldplace + 1))
+      [ $verbose -eq 0 ] || echo "  old place there again: $s $n" >&2
+    fi
+    snapshot "$at" > "$tmp/A"
+    [ $verbose -eq 0 ] || echo "$target $s $n$([ "$at" = "$tmp/ws" ] || echo " (moved)")" >&2
     read -r l m c < <(compare "$tmp/F" "$tmp/C" "$tmp/A")
     lost=$((lost + l)) moved=$((moved + m)) changed=$((changed + c))
   done
-  echo "$target: ${#points[@]} kill points ($(echo "${counts[*]}" | tr '\n' ' ')): lost $lost, out of place $moved, changed $changed, scratch left $scratch"
+  moves=""
+  [ "$move" -eq 0 ] || moves=", $relocated moved before the restart, old place there again $oldplace"
+  echo "$target: ${#points[@]} kill points ($(echo "${counts[*]}" | tr '\n' ' ')): lost $lost, out of place $moved, changed $changed, scratch left $scratch$moves"
   total_points=$((total_points + ${#points[@]}))
   total_lost=$((total_lost + lost)) total_moved=$((total_moved + moved))
   total_changed=$((total_changed + changed)) total_scratch=$((total_scratch + scratch))
+  total_relocated=$((total_relocated + relocated)) total_oldplace=$((total_oldplace + oldplace))
 done
-echo "all: $total_points kill points: lost $total_lost, out of place $total_moved, changed $total_changed, scratch left $total_scratch"
-[ $((total_lost + total_moved + total_changed + total_scratch)) -eq 0 ]
+moves=""
+[ "$move" -eq 0 ] || moves=", $total_relocated moved before the restart, old place there again $total_oldplace"
+echo "all: $total_points kill points: lost $total_lost, out of place $total_moved, changed $total_changed, scratch left $total_scratch$moves"
+[ $((total_lost + total_moved + total_changed + total_scratch + total_oldplace)) -eq 0 ]

@@ -123,9 +123,11 @@ std::string hostPath(const std::string& path) {
 }
 
 bool fitsPathLimit(const std::string& path) {
-  if (path.empty()) return false;
-  const std::string host = hostPath(path);
-  return !host.empty() && host.size() < PATH_MAX;
+  // The host form is the text itself, "Z:" dropped (a lookup ignoring letter case keeps every
+  // length), so no folder is read here.
+  std::string text;
+  if (path.empty() || !absoluteHostText(path, text)) return false;
+  return text.size() < PATH_MAX;
 }
 
 std::string windowsPath(const std::string& hostName) {

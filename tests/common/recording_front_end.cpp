@@ -51,7 +51,9 @@ bool RecordingFrontEnd::question(const std::string& caption, const std::string& 
 
 void RecordingFrontEnd::minimise() { add(make(Recorded::Kind::Minimise)); }
 void RecordingFrontEnd::endLoop() { add(make(Recorded::Kind::End)); }
-void RecordingFrontEnd::closed() { add(make(Recorded::Kind::Closed)); }
+void RecordingFrontEnd::closed(const std::string& notPutBack) {
+  add(make(Recorded::Kind::Closed, "", notPutBack));
+}
 void RecordingFrontEnd::error(const std::string& text) {
   add(make(Recorded::Kind::Error, "", text));
 }

@@ -31,7 +31,7 @@ class RecordingFrontEnd : public FrontEnd {
   void pumpMessages() override { ++pumps; }
   void minimise() override;
   void endLoop() override;
-  void closed() override;
+  void closed(const std::string& notPutBack) override;
   void error(const std::string& text) override;
   void note(const std::string& text) override;
   void processStarted(const ProcessRecord& record) override;  // thread-safe

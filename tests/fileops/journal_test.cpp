@@ -35,8 +35,8 @@ class JournalTest : public ::testing::Test {
   // The workspace apart from the scratch folder, compared with how it was found.
   Strings differencesAfterUndo(std::vector<KeptItem>* kept = nullptr) {
     stopJournal();
-    std::vector<KeptItem> k = undoJournal(root());
-    if (kept) *kept = k;
+    const UndoOutcome outcome = undoJournal(root());
+    if (kept) *kept = outcome.kept;
     testkit::Snapshot after = snapshotTree(ws.root());
     for (auto* snap : {&before, &after})
       for (auto it = snap->begin(); it != snap->end();)
@@ -67,7 +67,7 @@ TEST_F(JournalTest, EveryKindOfChangeGoesBack) {
   EXPECT_EQ(differencesAfterUndo(&kept), Strings{});
   EXPECT_EQ(kept, std::vector<KeptItem>{});
   // A second undo (a kill after the first) finds everything marked and changes nothing.
-  EXPECT_EQ(undoJournal(root()), std::vector<KeptItem>{});
+  EXPECT_EQ(undoJournal(root()).kept, std::vector<KeptItem>{});
   EXPECT_EQ(differencesAfterUndo(), Strings{});
 }
 
@@ -91,7 +91,7 @@ TEST_F(JournalTest, OnlyTheWorkspaceOutsideTheScratchFolderIsJournaled) {
   ASSERT_TRUE(shellMove(at("QIMPETEMP\\imagex.exe"), at("QIMPETEMP\\x.exe")));
   ws.write("Mini_DirER.ISO", "old image");
   ASSERT_TRUE(backupToBak(at("Mini_DirER.ISO")));
-  EXPECT_EQ(journalText(), "");
+  EXPECT_EQ(parseJournal(journalText()).entries, std::vector<JournalEntry>{});
 }
 
 // The undo never destroys: an item whose old place is taken stays where it is, and so does the

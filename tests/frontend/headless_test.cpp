@@ -16,9 +16,9 @@ namespace {
 TEST(Options, BothGnuFormsOfAValue) {
   const std::vector<std::vector<std::string>> forms = {
       {"--headless", "--target", "setupldr", "--answers", "y,n,Y", "--transcript", "t.jsonl",
-       "--log", "k.log", "--defaults", "-q"},
+       "--log", "k.log", "--defaults", "-q", "--undo-foreign-journal"},
       {"--headless", "--target=setupldr", "--answers=y,n,Y", "--transcript=t.jsonl", "--log=k.log",
-       "--defaults", "--quiet"},
+       "--defaults", "--quiet", "--undo-foreign-journal"},
   };
   for (const auto& args : forms) {
     const Options o = parseOptions(args);
@@ -30,7 +30,9 @@ TEST(Options, BothGnuFormsOfAValue) {
     EXPECT_EQ(o.logFile, "k.log");
     EXPECT_TRUE(o.defaults);
     EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.undoForeignJournal);
   }
+  EXPECT_FALSE(parseOptions({"--headless"}).undoForeignJournal);
 }
 
 TEST(Options, TheWindowNamesEveryHeadlessOnlyOptionGiven) {
@@ -41,6 +43,7 @@ TEST(Options, TheWindowNamesEveryHeadlessOnlyOptionGiven) {
       {{}, ""},
       {{"--target=exit"}, "keldan: --target applies to --headless only\n"},
       {{"-q", "--answers=y"}, "keldan: --answers and --quiet apply to --headless only\n"},
+      {{"--undo-foreign-journal"}, "keldan: --undo-foreign-journal applies to --headless only\n"},
       {{"--defaults", "--log=k.log", "--transcript=t", "--answers=n", "--target=bootmgr", "-q"},
        "keldan: --target, --answers, --transcript, --log, --defaults and --quiet apply to "
        "--headless only\n"},
@@ -166,7 +169,7 @@ TEST(HeadlessFrontEnd, RecordsWindowChangesInOrder) {
   w.memoAdd("x");
   w.setProgress(5);
   fe.minimise();
-  fe.closed();
+  fe.closed("");
   EXPECT_EQ(out.str(),
             "{\"event\":\"control\",\"name\":\"RadioButton2\",\"enabled\":true,\"visible\":true,"
             "\"checked\":false,\"caption\":\"制作GRUB4DOS引导的ISO\"}\n"
@@ -239,7 +242,7 @@ TEST(HeadlessFrontEnd, StageReportAndDialogsReachTheView) {
   w.setVisible("Label1", true);
   w.memoAdd("物理内存：24105MB");
   fe.message("欢迎使用DIRER", "发现关键文件遗失!\r无法继续操作！");
-  fe.closed();
+  fe.closed("");
   EXPECT_EQ(screen.text,
             "正在准备...\n物理内存：24105MB\n[欢迎使用DIRER] 发现关键文件遗失!\n无法继续操作！\n"
             "keldan: closed after 1:23; nothing was built and the workspace was put back\n");

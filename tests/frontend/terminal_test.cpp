@@ -54,6 +54,9 @@ TEST(TerminalText, ResultLines) {
   EXPECT_EQ(closeResultLine(2),
             "keldan: closed after 0:02; nothing was built and the workspace "
             "was put back");
+  EXPECT_EQ(closeResultLine(2, "QIMPETEMP\\KELDAN.JNL left as it is (not a file)"),
+            "keldan: closed after 0:02; nothing was built; the workspace was not put back: "
+            "QIMPETEMP\\KELDAN.JNL left as it is (not a file)");
 }
 
 TEST(TerminalText, QuestionsAndReplies) {

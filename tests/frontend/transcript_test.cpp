@@ -48,6 +48,8 @@ TEST(Transcript, EventLinesAreExact) {
        R"({"event":"run","command":"cmd /c RD /S /Q \"Z:\\ws\\QIMPETEMP\"","show":0,"wait":false})"},
       {minimiseEvent(), R"({"event":"minimise"})"},
       {closeEvent(), R"({"event":"close"})"},
+      {closeEvent("QIMPETEMP left as it is (not a real folder)"),
+       R"j({"event":"close","kept":"QIMPETEMP left as it is (not a real folder)"})j"},
       {endEvent(), R"({"event":"end","outputs":[]})"},
       {endEvent({{"/ws/Mini_DirER.ISO", 5773312}, {"/ws/QIM_NT6X.ISO", 0}},
                 {"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud"}),

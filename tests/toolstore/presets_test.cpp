@@ -160,3 +160,24 @@ TEST(Presets, ValueIsUpperCasedInAsciiOnly) {
 
 }  // namespace
 }  // namespace keldan
+
+namespace keldan {
+namespace {
+
+// A preset file far larger than any real one (a hostile workspace's) is not read: a build refuses
+// it with a message instead of spending minutes and gigabytes on it.
+TEST(Presets, AFileOverTheLimitIsRefused) {
+  testkit::TempWorkspace ws;
+  EXPECT_EQ(presetFileRefusal(ws.winPath()), "");  // none
+  const std::string head = "[PRESET]\r\nSupport U+=Y\r\n";
+  ws.write("SETTING.INI", head + std::string(kMaxPresetFileBytes - head.size(), ';'));
+  EXPECT_EQ(presetFileRefusal(ws.winPath()), "");
+  EXPECT_EQ(readPresetValue(ws.winPath("SETTING.INI"), "PRESET", kKey), "Y");
+  ws.write("SETTING.INI", head + std::string(kMaxPresetFileBytes - head.size() + 1, ';'));
+  EXPECT_EQ(presetFileRefusal(ws.winPath()),
+            ws.winPath("SETTING.INI") + "大于1MB，不是预设文件，程序不能继续！");
+  EXPECT_EQ(readPresetValue(ws.winPath("SETTING.INI"), "PRESET", kKey), "");
+}
+
+}  // namespace
+}  // namespace keldan
