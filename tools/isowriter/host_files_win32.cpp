@@ -151,6 +151,12 @@ std::vector<std::string> commandArguments(int, char**) {
 
 std::string ansiName(const std::string& utf8) { return narrow(wide(utf8), 936); }
 
+int64_t hostClockSeconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return unixSeconds(now);
+}
+
 HostReader::~HostReader() {
   if (handle_ != -1) CloseHandle(handleOf(handle_));
 }
