@@ -5,6 +5,7 @@
 #include "app/restore.h"
 #include "app/startup_checks.h"
 #include "platform/files.h"
+#include "platform/locale.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/thread.h"
@@ -85,7 +86,8 @@ std::string MainForm::longProgramFolder() const {
 }
 
 void MainForm::FormCreate() {
-  // The thread locale (2052) is a Windows matter; the POSIX build has none to set.
+  // The thread locale 2052 (a Windows matter; the POSIX build has none to set).
+  platform::useThreadLocale(platform::kLocaleChinesePrc);
   state_.AxpeDir = workRoot() + "MYCD\\AXPE\\";
   const std::string& axpe = state_.AxpeDir;
 
