@@ -1,6 +1,7 @@
 // Paths on Windows: the host form is the Windows path itself (made absolute, "." and ".." folded
-// by GetFullPathNameW); the short and long forms come from the system, the program's location
-// from its module. File contents are files.cpp's work.
+// by GetFullPathNameW); the short and long forms come from the system (a short form that still
+// holds a blank, as on a volume without 8.3 names, counts as none), the program's location from
+// its module. File contents are files.cpp's work.
 #include "platform/paths.h"
 
 #include <windows.h>
@@ -8,6 +9,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/common/path_safety.h"
+#include "platform/win32/short_names.h"
 #include "platform/win32/wide.h"
 
 namespace keldan::platform {
@@ -65,12 +68,18 @@ std::string hostPath(const std::string& path) {
 
 std::string windowsPath(const std::string& hostName) { return hostPath(hostName); }
 
-std::string shortPathName(const std::string& path) {
+std::string usableShortForm(const std::string& path, const ShortNameLookup& lookup) {
   std::wstring wide = widePath(path);
   if (wide.empty()) return "";
-  return keepTrailing(path, growingBuffer([&](wchar_t* b, DWORD size) {
-                        return ::GetShortPathNameW(wide.c_str(), b, size);
-                      }));
+  const std::string shortForm = keepTrailing(path, lookup(wide));
+  return breaksCommandLines(shortForm) ? "" : shortForm;
+}
+
+std::string shortPathName(const std::string& path) {
+  return usableShortForm(path, [](const std::wstring& wide) {
+    return growingBuffer(
+        [&](wchar_t* b, DWORD size) { return ::GetShortPathNameW(wide.c_str(), b, size); });
+  });
 }
 
 std::string spelledOnDisk(const std::string& path) {
