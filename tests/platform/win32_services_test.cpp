@@ -6,7 +6,9 @@
 // The test program doubles as the outside tool: started with KELDAN_TEST_CHILD=record it writes
 // its own wide command line (UTF-8) into KELDAN_TEST_OUT and exits with KELDAN_TEST_EXIT; with
 // KELDAN_TEST_CHILD=claim it claims the single instance named KELDAN_TEST_OUT (exit 10 when it got
-// it, 11 when another process holds it).
+// it, 11 when another process holds it); with KELDAN_TEST_CHILD=linger it writes its process id
+// into KELDAN_TEST_OUT and waits a minute (a program that a tool started and left running); with
+// KELDAN_TEST_CHILD=say it writes "said" on standard output and "warned" on standard error.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/resources.h"
+#include "platform/stop_request.h"
 #include "platform/sysfacts.h"
 #include "platform/volume.h"
 #include "platform/win32/short_names.h"
@@ -58,6 +61,17 @@ const int kChildExit = [] {
   if (mode.empty()) return 0;
   std::string out = variable("KELDAN_TEST_OUT");
   if (mode == "claim") std::_Exit(claimSingleInstance(out) ? 10 : 11);
+  if (mode == "linger") {
+    std::ofstream(out, std::ios::binary) << ::GetCurrentProcessId();
+    ::Sleep(60000);
+    std::_Exit(0);
+  }
+  if (mode == "say") {
+    DWORD done = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), "said\n", 5, &done, nullptr);
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), "warned\n", 7, &done, nullptr);
+    std::_Exit(0);
+  }
   std::ofstream(out, std::ios::binary) << ownCommandLine();
   std::_Exit(std::atoi(variable("KELDAN_TEST_EXIT").c_str()));
 }();
@@ -142,6 +156,92 @@ TEST(Win32Process, RunsTheSystemsCmd) {
   EXPECT_FALSE(dir.exists("Q I M"));
   EXPECT_EQ(runAndWait("cmd /c echo 中文>" + quoted(dir.win("echo.txt")), kShowHidden), 0);
   EXPECT_EQ(cp936ToUtf8(dir.read("echo.txt")), "中文\r\n");  // the console's code page is 936
+}
+
+// Stopping a run ends the whole tree of the tool it waits for: "cmd /c" and what cmd started (as
+// "cmd /c Cacls ... /t" leaves cacls running when only cmd is ended).
+TEST(Win32Process, StopRequestEndsTheToolWithEverythingItStarted) {
+  ScratchFolder dir;
+  Child child("linger", dir.host("pid.txt"));
+  std::thread stopper([&] {
+    for (int i = 0; i < 600 && dir.read("pid.txt").empty(); ++i) ::Sleep(50);
+    requestStop(kStopExitInterrupt);
+  });
+  EXPECT_NE(runAndWait("cmd /c " + quoted(executablePath()), kShowHidden), 0);
+  stopper.join();
+  clearStopRequest();
+  const DWORD pid = static_cast<DWORD>(std::stoul("0" + dir.read("pid.txt")));
+  ASSERT_NE(pid, 0u);
+  HANDLE grandchild = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (grandchild != nullptr) {
+    EXPECT_EQ(::WaitForSingleObject(grandchild, 5000), WAIT_OBJECT_0) << "the tool's child runs on";
+    ::CloseHandle(grandchild);
+  }
+}
+
+// The sibling program of a hand-off lies outside the tool's job: a stop ends the program it waits
+// for, never what that program started.
+TEST(Win32Process, StopRequestLeavesWhatTheSiblingProgramStarted) {
+  ScratchFolder dir;
+  Child child("linger", dir.host("pid.txt"));
+  std::thread stopper([&] {
+    for (int i = 0; i < 600 && dir.read("pid.txt").empty(); ++i) ::Sleep(50);
+    requestStop(kStopExitInterrupt);
+  });
+  RunOptions sibling;
+  sibling.role = ChildRole::Sibling;
+  EXPECT_NE(runAndWait("cmd /c " + quoted(executablePath()), kShowHidden, sibling), 0);
+  stopper.join();
+  clearStopRequest();
+  const DWORD pid = static_cast<DWORD>(std::stoul("0" + dir.read("pid.txt")));
+  HANDLE grandchild = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  ASSERT_NE(grandchild, nullptr);
+  EXPECT_EQ(::WaitForSingleObject(grandchild, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+  ::TerminateProcess(grandchild, 0);
+  ::CloseHandle(grandchild);
+}
+
+// The tools' output reaches the log: a file named by the caller, or this program's own standard
+// output when it is a file (a headless run's log), never a console of the tool's own.
+TEST(Win32Process, ToolOutputGoesToTheLogFile) {
+  ScratchFolder dir;
+  Child child("say", "");
+  RunOptions toFile;
+  toFile.outputFile = dir.win("named.log");
+  EXPECT_EQ(runAndWait(quoted(executablePath()), kShowHidden, toFile), 0);
+  EXPECT_EQ(runAndWait("cmd /c echo 中文", kShowHidden, toFile), 0);
+  EXPECT_EQ(dir.read("named.log"), "said\nwarned\n" + utf8ToCp936("中文") + "\r\n");
+
+  HANDLE log = ::CreateFileW(toWideForTest(dir.win("own.log")).c_str(), FILE_APPEND_DATA,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(log, INVALID_HANDLE_VALUE);
+  const HANDLE savedOut = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE savedErr = ::GetStdHandle(STD_ERROR_HANDLE);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, log);
+  ::SetStdHandle(STD_ERROR_HANDLE, log);
+  const int code = runAndWait(quoted(executablePath()), kShowHidden);
+  ASSERT_TRUE(startDetached("cmd /c echo detached", kShowHidden));
+  ::SetStdHandle(STD_OUTPUT_HANDLE, savedOut);
+  ::SetStdHandle(STD_ERROR_HANDLE, savedErr);
+  EXPECT_EQ(code, 0);
+  for (int i = 0; i < 100 && dir.read("own.log").find("detached") == std::string::npos; ++i)
+    ::Sleep(50);
+  ::CloseHandle(log);
+  EXPECT_EQ(dir.read("own.log"), "said\nwarned\ndetached\r\n");
+}
+
+// A freshly written tool that another program holds for a moment (an antivirus scan) starts once
+// it is let go.
+TEST(Win32Process, FreshToolHeldForAMomentStarts) {
+  ScratchFolder dir;
+  const std::string tool = dir.win("fresh-tool.exe");
+  ASSERT_TRUE(
+      ::CopyFileW(toWideForTest(executablePath()).c_str(), toWideForTest(tool).c_str(), TRUE));
+  HeldEntry held(tool);
+  held.letGoAfter(700);
+  Child child("record", dir.host("line.txt"), 4);
+  EXPECT_EQ(runAndWait(quoted(tool), kShowHidden), 4);
 }
 
 // A file that another program holds for a moment (an antivirus scan, the indexer, an Explorer
