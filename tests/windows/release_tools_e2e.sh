@@ -3,9 +3,9 @@
 # administrator, and any process of the user can set that variable. Under Wine (code page 936), in
 # a small demo workspace, KELDAN-RELEASE.EXE (the test build's program with the release build's
 # tool store) runs a SETUPLDR build with KELDAN_TOOLS_DIR naming a folder whose IMAGEX and CACLS
-# rows would leave a marker file: none of them runs, the program's own tools do (under Wine its
-# imagex.exe finds only a stub WIMGAPI, so the build closes), and the workspace is back as before
-# but for the UEFI files the first build places for good.
+# rows would leave a marker file: none of them runs, the program's own tools do (under Wine its own
+# cacls.exe finds no access-control lists, so the build closes at the access-rights repair), and
+# the workspace is back as before but for the UEFI files the first build places for good.
 #
 #   release_tools_e2e.sh WINE_RUN PREFIX KELDAN_RELEASE_EXE WINE_FORWARD_EXE
 if [ $# -ne 4 ]; then
@@ -36,7 +36,7 @@ run_keldan "$work/build.out" --target setupldr --answers y,y
 t=$(win "$ws")
 runs=$(events | jq -r 'select(.event == "run") | .command')
 grep -qF "$t\\QIMPETEMP\\" <<< "$runs" || fail "no tool of the program's own ran: $runs"
-expect_eq "exit code (the build cannot capture under Wine)" 1 "$code"
+expect_eq "exit code (the program's own tools cannot finish the build under Wine)" 1 "$code"
 expect_workspace "the closed build changed the workspace" "$before" "$uefi_placement"
 
 if [ "$failures" -ne 0 ]; then
