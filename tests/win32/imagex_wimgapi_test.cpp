@@ -187,10 +187,12 @@ TEST_F(WimgapiCaptureTest, FailedCallLeavesTheOldWimAndNoUnfinishedFile) {
 TEST_F(WimgapiCaptureTest, CaptureKilledHalfWayLeavesOnlyTheUnfinishedNameInTheCdTree) {
   for (const wchar_t* call : {L"WIMCaptureImage", L"WIMSetBootImage"}) {
     SCOPED_TRACE(utf8Text(call));
+    // The scratch folder ends in a backslash: doubled before the closing quote, as the C runtime
+    // reads a command line.
     SetEnvironmentVariableW(L"KELDAN_FAKE_WIMGAPI_DIE", call);
     const std::wstring line = L"\"" + besideThisProgram(L"capture_child.exe") + L"\" \"" +
                               besideThisProgram(L"fake_wimgapi.dll") + L"\" \"" + scratch +
-                              L"\" /capture \"" + wideText(request.source) + L"\" \"" +
+                              L"\\\" /capture \"" + wideText(request.source) + L"\" \"" +
                               wideText(request.wimFile) + L"\" \"QIM03PE\" /boot /compress maximum";
     DWORD child = 0;
     ASSERT_EQ(runChild(line, child), 9u);

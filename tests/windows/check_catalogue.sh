@@ -4,7 +4,7 @@
 #   language 2052 (Chinese, PRC) only;
 # - the X64 rows (CDIMAGEX64, MAGEX60X64, MAGEXX64) unpack to x86-64 programs (pei-x86-64) that
 #   import only system DLLs, the other program rows to programs of OWN_FORMAT (pei-i386 for the
-#   32-bit program, pei-x86-64 for the 64-bit test build);
+#   32-bit program, pei-x86-64 for the 64-bit test build) but TQ8UDTOOL, 32-bit in every build;
 # - the manifest declares common controls 6, DPI awareness and administrator rights, and neither
 #   Windows 8.1 nor Windows 10 (which would make those report their own version, not 6.2).
 #
@@ -64,7 +64,8 @@ while read -r type name lang addr size; do
   [ "$type" = a ] || continue
   case "$name" in
     CDIMAGEX64 | MAGEX60X64 | MAGEXX64) want=pei-x86-64 ;;
-    CACLS | CDIMAGE | MAGEX60 | MAGEX62 | MKISOFS | TQ8UDTOOL) want=$own_format ;;
+    CACLS | CDIMAGE | MAGEX60 | MAGEX62 | MKISOFS) want=$own_format ;;
+    TQ8UDTOOL) want=pei-i386 ;;  # the sibling UD tool runs inside the PE: 32-bit in every build
     *) continue ;;
   esac
   extract "$addr" "$size" "$work/$name.packed"
