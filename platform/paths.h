@@ -34,7 +34,8 @@ std::string shortPathName(const std::string& path);
 std::string spelledOnDisk(const std::string& path);
 
 // True when the system can name the path: POSIX: its host form is shorter than PATH_MAX bytes;
-// Windows: it has fewer than MAX_PATH UTF-16 units (the calls here take no longer ones).
+// Windows: it has fewer than 32767 UTF-16 units and no name longer than 255 (the file calls here
+// use the long-path form where a path needs it).
 bool fitsPathLimit(const std::string& path);
 
 // The long form (the path as the user sees it), Windows form; "" when it does not exist.

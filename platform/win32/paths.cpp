@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -136,8 +137,16 @@ bool setCurrentFolder(const std::string& path) {
 }
 
 bool fitsPathLimit(const std::string& path) {
+  constexpr size_t kLongPathLimit = 32767, kNameLimit = 255;
   const std::wstring wide = widePath(path);
-  return !wide.empty() && wide.size() < MAX_PATH;
+  if (wide.empty() || wide.size() >= kLongPathLimit - 4) return false;  // room for "\\?\"
+  size_t start = 0;
+  while (start <= wide.size()) {
+    const size_t end = std::min(wide.find(L'\\', start), wide.size());
+    if (end - start > kNameLimit) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 }  // namespace keldan::platform

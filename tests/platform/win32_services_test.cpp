@@ -342,6 +342,7 @@ TEST(Win32Files, PathsOfAnyLength) {
   while (deep.size() < 300) deep += "a-long-folder-name-" + std::to_string(deep.size()) + "\\";
   const std::string folder = dir.win(deep);
   ASSERT_GT(folder.size(), 300u);
+  EXPECT_TRUE(fitsPathLimit(folder + "file.bin"));
   ASSERT_TRUE(createFolders(folder));
   EXPECT_TRUE(folderExists(folder));
   ASSERT_TRUE(writeFileBytes(folder + "file.bin", "bytes"));
