@@ -7,6 +7,7 @@
 #include "app/startup_checks.h"
 #include "platform/files.h"
 #include "platform/inside_root.h"
+#include "platform/locale.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/thread.h"
@@ -90,7 +91,8 @@ std::string MainForm::longProgramFolder() const {
 }
 
 void MainForm::FormCreate() {
-  // The thread locale (2052) is a Windows matter; the POSIX build has none to set.
+  // The thread locale 2052 (a Windows matter; the POSIX build has none to set).
+  platform::useThreadLocale(platform::kLocaleChinesePrc);
   // From here on no file change of this run leaves the workspace, the close's included.
   guardWorkspace(workRoot());
   state_.AxpeDir = workRoot() + "MYCD\\AXPE\\";

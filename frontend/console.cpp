@@ -1,6 +1,8 @@
 // The console on POSIX (file descriptors) and on Windows (console handles and the C runtime's
 // descriptors). The program's own standard error is kept as a private duplicate, so that the
-// tools' output can take over descriptors 1 and 2 for every child.
+// tools' output can take over descriptors 1 and 2 for every child. On Windows text reaches a
+// console through the wide console calls (the console keeps its code page; code page 65001
+// misbehaves in the Windows 7 console), and a file or pipe gets the UTF-8 bytes.
 #include "frontend/console.h"
 
 #include <cerrno>
@@ -87,13 +89,37 @@ bool enableConsoleEscapes() {
   HANDLE h = ownError();
   DWORD mode = 0;
   if (!GetConsoleMode(h, &mode)) return false;
-  SetConsoleOutputCP(CP_UTF8);
   return SetConsoleMode(h, mode | kVirtualTerminal) != 0;
 }
 
 void writeConsole(const std::string& text) {
-  DWORD done = 0;
-  WriteFile(ownError(), text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+  HANDLE h = ownError();
+  DWORD mode = 0, done = 0;
+  if (GetConsoleMode(h, &mode)) {
+    const std::wstring w = wide(text);
+    WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &done, nullptr);
+    return;
+  }
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+}
+
+// A line typed into the console, through the wide call; nothing at the end of input.
+static std::optional<std::string> readWideConsoleLine(HANDLE in) {
+  std::wstring line;
+  wchar_t c;
+  DWORD n = 0;
+  while (ReadConsoleW(in, &c, 1, &n, nullptr) && n == 1) {
+    if (c == L'\n') break;
+    line += c;
+  }
+  if (n == 0 && line.empty()) return std::nullopt;
+  if (!line.empty() && line.back() == L'\r') line.pop_back();
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                        nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), utf8.data(), bytes,
+                      nullptr, nullptr);
+  return utf8;
 }
 
 bool sendToolOutputTo(const std::string& file, std::string& error) {
@@ -172,6 +198,9 @@ bool dropToolOutput() {
 #endif
 
 std::optional<std::string> readConsoleLine() {
+#ifdef _WIN32
+  if (stdinIsTerminal()) return readWideConsoleLine(GetStdHandle(STD_INPUT_HANDLE));
+#endif
   std::string line;
   if (!std::getline(std::cin, line)) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -7,8 +7,8 @@
 // loop and hides. A close that happens while a build waits (inside a pump or a box) is finished
 // there, and the build is ended right after the pump or box returns, before any further step runs.
 #pragma once
-#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "app/front_end.h"
@@ -44,9 +44,7 @@ class WindowFrontEnd : public FrontEnd {
   }
   // The close-time restore has run; the window goes away and handles nothing more.
   void closed(const std::string& /*notPutBack*/) override { endRun(); }
-  void note(const std::string& text) override {
-    std::fprintf(stderr, "keldan: %s\n", text.c_str());
-  }
+  void note(const std::string& text) override { std::cerr << "keldan: " << text << "\n"; }
   void processStarted(const ProcessRecord&) override {}
 
  protected:

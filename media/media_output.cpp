@@ -105,7 +105,8 @@ void handOff(const StepContext& ctx, const RunChoices& choices, const MediaOutpu
     stopJournal();
   else if (!handOverJournal())
     ctx.ui.fail(journalNotHandedOverText(handedJournalDir(root)));
-  ctx.runner.runAndWait(ctx.worker.command, platform::kShowNormal);
+  // The sibling goes on with the workspace by itself: a stop ends it alone, never what it started.
+  ctx.runner.runAndWait(ctx.worker.command, platform::kShowNormal, platform::ChildRole::Sibling);
   if (run.udReady) shellMove(t + "mycd", root);
 }
 

@@ -2,7 +2,11 @@
 //
 // High-level operations with the Windows semantics the program relies on: the shell move, the
 // plain move that never replaces, copy without overwrite, attributes, whole-tree size and removal.
-// Every call reports success as a value and never throws.
+// Every call reports success as a value and never throws, and takes paths of any length. On
+// Windows a call that meets an entry another program holds for a moment (a sharing violation,
+// access denied on what is not read-only) tries again for up to about five seconds; a failure
+// other than the call's expected answer (nothing there, the target already there, a folder not
+// empty) is also written to the failure log (failure_log.h) with the path and the reason.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -20,9 +20,11 @@ std::string hostPath(const std::string& path);
 std::string windowsPath(const std::string& hostPath);
 
 // The short (8.3) form of an existing path, Windows form, keeping a trailing backslash when the
-// argument has one. Linux has no 8.3 names: the short form is the path itself when it contains
-// nothing that would break the fixed command lines (no blank, '"', control character, '%', '^',
-// '&', '|', '<', '>'); otherwise, or when the path does not exist, the result is "".
+// argument has one; "" when the path does not exist or its short form would break the fixed
+// command lines (a blank, '"', a control character, '%', '^', '&', '|', '<', '>'). Linux has no
+// 8.3 names: the short form is the path itself. On Windows it is the system's; a volume that keeps
+// no 8.3 names (exFAT, NTFS with their creation turned off) gives the long form back, so a folder
+// with a blank in its name then has no usable short form either.
 std::string shortPathName(const std::string& path);
 
 // The path with every component that exists spelled as on the disk, the rest as given: the
@@ -32,7 +34,8 @@ std::string shortPathName(const std::string& path);
 std::string spelledOnDisk(const std::string& path);
 
 // True when the system can name the path: POSIX: its host form is shorter than PATH_MAX bytes;
-// Windows: it has fewer than MAX_PATH UTF-16 units (the calls here take no longer ones).
+// Windows: it has fewer than 32767 UTF-16 units and no name longer than 255 (the file calls here
+// use the long-path form where a path needs it).
 bool fitsPathLimit(const std::string& path);
 
 // The long form (the path as the user sees it), Windows form; "" when it does not exist.

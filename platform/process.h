@@ -15,15 +15,39 @@ namespace keldan::platform {
 constexpr int kShowHidden = 0;
 constexpr int kShowNormal = 1;
 
-// Runs the command line and waits without a time limit: the exit code, or -1 when the process
-// cannot be started. A command line of any length runs whole. Once a stop request came
-// (stop_request.h) nothing new is started (-1), and the running tool is asked to end (SIGTERM on
-// POSIX) and killed if it has not ended 5 seconds later.
-int runAndWait(const std::string& commandLine, int show);
+// What a waited-for program is to the run.
+enum class ChildRole {
+  // A tool of the build (imagex, oscdimg, cacls, "cmd /c ..."): on Windows it runs in a job
+  // object that kills its processes when closed, so that a stop request, and the end of this
+  // program, end the tool with everything it started.
+  Tool,
+  // The sibling setup program of a hand-off, which goes on with the workspace by itself: outside
+  // that job; a stop request ends the program alone, as it ends a tool on POSIX.
+  Sibling,
+};
 
-// Starts the command line without waiting; the child is detached and outlives this program.
-// False when it cannot be started.
-bool startDetached(const std::string& commandLine, int show);
+struct RunOptions {
+  ChildRole role = ChildRole::Tool;
+  // Where the program's standard output and standard error go: appended to this file. Empty: the
+  // program's own standard output and standard error (on Windows handed on when they are a file or
+  // a pipe, such as a headless run's log file; otherwise the program writes into a console of its
+  // own, and on Windows standard input is the null device whenever the output is handed on).
+  std::string outputFile;
+};
+
+// Runs the command line and waits without a time limit: the exit code, or -1 when the process
+// cannot be started (the failure log, failure_log.h, says why). A command line of any length runs
+// whole. Once a stop request came (stop_request.h) nothing new is started (-1), and the running
+// program is asked to end (SIGTERM on POSIX; on Windows the tool's job, or the sibling program,
+// ended) and killed if it has not ended 5 seconds later. On Windows a program whose start fails
+// because its file is held for a moment (a freshly written tool that an antivirus scan holds) is
+// started again for a few seconds.
+int runAndWait(const std::string& commandLine, int show, const RunOptions& options = {});
+
+// Starts the command line without waiting; the child is detached (outside every job of this
+// program where the system allows) and outlives this program. Its output goes as RunOptions's
+// outputFile says. False when it cannot be started.
+bool startDetached(const std::string& commandLine, int show, const std::string& outputFile = {});
 
 // The program's own arguments as UTF-8, argv[0] left out: on POSIX argv as given; on Windows the
 // wide command line of the process split by the rules below, so that names in any language

@@ -9,8 +9,9 @@
 
 namespace keldan::platform {
 
-// The bytes of the RCDATA resource `name` (upper case, as the resource script names it); they
-// stay valid for the life of the process. Empty when there is no such resource.
+// The bytes of the RCDATA resource `name` (upper case, as the resource script names it) in the
+// language of the program's texts, Chinese (PRC) 2052, else in any language; they stay valid for
+// the life of the process. Empty when there is no such resource.
 std::optional<std::string_view> programResource(const std::string& name);
 
 }  // namespace keldan::platform

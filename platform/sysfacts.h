@@ -22,7 +22,7 @@ MemoryFigures memoryFigures();
 
 // True on a 64-bit host (the kernel's machine name on POSIX; on Windows a 32-bit process under
 // the 64-bit subsystem of an x64 or Itanium Windows, asked through IsWow64Process and
-// GetNativeSystemInfo looked up at run time).
+// GetNativeSystemInfo looked up at run time; a 64-bit process, which runs only there).
 bool is64BitHost();
 
 // Display name of the running system: on POSIX the PRETTY_NAME of /etc/os-release, on Windows

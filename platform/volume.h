@@ -19,4 +19,9 @@ bool isAcceptedFileSystem(const std::string& upperName);
 // 0 when the query fails.
 uint64_t volumeFreeBytes(const std::string& path);
 
+// Whether the volume that holds `path` keeps access rights on its files: on Windows the volume's
+// persistent-ACL flag (exFAT and FAT have none); on POSIX false for FAT and exFAT, true for the
+// others. True when the volume cannot be asked, so that nothing is skipped on a guess.
+bool volumeKeepsAccessRights(const std::string& path);
+
 }  // namespace keldan::platform

@@ -1,7 +1,7 @@
 // The rows of the linked tool catalogue: upper-case row name and the packed blob it uses.
 //
 // Several rows may share one blob. The blobs are linked as symbols (catalogue_blobs.S, Linux)
-// or as RCDATA resources (Windows).
+// or as one RCDATA resource per row, under the row's name (Windows).
 #pragma once
 #include <cstddef>
 

@@ -1,32 +1,28 @@
-// The catalogue rows of the Windows build: each row's packed payload is an RCDATA resource of
-// the program (named by the upper-case payload id), found through the platform's resource
-// lookup on first use. A row whose resource is missing has no bytes (begin and end null).
+// The catalogue rows of the Windows build: each row is an RCDATA resource of the program under the
+// row's own name (language 2052), found through the platform's resource lookup on first use. A
+// row whose resource is missing has no bytes (begin and end null).
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/resources.h"
 #include "resources/catalogue.h"
 #include "resources/catalogue_rows.h"
-#include "support/ascii_text.h"
 
 namespace keldan::resources {
 
 namespace {
 
-struct ResourceRow {
-  const char* row;       // as the build steps name it ("MAGEX60")
-  const char* resource;  // the RCDATA name of its payload ("IMAGEX")
-};
-
-#define KELDAN_RESOURCE_ROW(name, id) {name, #id},
-const ResourceRow kResourceRows[] = {KELDAN_CATALOGUE_ROWS(KELDAN_RESOURCE_ROW)};
+#define KELDAN_ROW_NAME(name, id) name,
+const char* const kRowNames[] = {KELDAN_CATALOGUE_ROWS(KELDAN_ROW_NAME)};
 
 std::vector<CatalogueRow> findRows() {
   std::vector<CatalogueRow> rows;
-  for (const ResourceRow& r : kResourceRows) {
-    std::optional<std::string_view> bytes = platform::programResource(upperAsciiText(r.resource));
+  for (const char* name : kRowNames) {
+    std::optional<std::string_view> bytes = platform::programResource(name);
     const auto* begin = bytes ? reinterpret_cast<const unsigned char*>(bytes->data()) : nullptr;
-    rows.push_back(CatalogueRow{r.row, begin, begin ? begin + bytes->size() : nullptr});
+    rows.push_back(CatalogueRow{name, begin, begin ? begin + bytes->size() : nullptr});
   }
   return rows;
 }

@@ -9,7 +9,9 @@
   extern "C" const unsigned char keldan_blob_##id##_end[];
 
 KELDAN_BLOB(imagex)
+KELDAN_BLOB(imagex_x64)
 KELDAN_BLOB(oscdimg)
+KELDAN_BLOB(oscdimg_x64)
 KELDAN_BLOB(cacls)
 KELDAN_BLOB(mkisofs)
 KELDAN_BLOB(cygwin1)

@@ -1,11 +1,13 @@
 // keldan-pack: the build-time packer of the tool catalogue.
 //
 //   keldan-pack [--size N] INPUT OUTPUT       packs INPUT (optionally checking its size is N)
+//   keldan-pack --unpack INPUT OUTPUT         unpacks INPUT (the checks of a built catalogue)
 //
-// It reuses the program's own packBytes, so the catalogue and GRLDR.QIM share one packed form.
-// It only packs: linking the blobs is the assembler's job (catalogue_blobs.S.in).
+// It reuses the program's own packBytes and unpackBytes, so the catalogue and GRLDR.QIM share one
+// packed form. Linking the blobs is the assembler's or the resource compiler's job.
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -14,7 +16,8 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: keldan-pack [--size N] INPUT OUTPUT\n";
+  std::cerr << "usage: keldan-pack [--size N] INPUT OUTPUT\n"
+               "       keldan-pack --unpack INPUT OUTPUT\n";
   return 2;
 }
 
@@ -33,10 +36,24 @@ int writePacked(const std::string& raw, const std::string& output) {
   return 0;
 }
 
+int writeUnpacked(const std::string& packed, const std::string& input, const std::string& output) {
+  const std::optional<std::string> raw = keldan::unpackBytes(packed);
+  if (!raw) {
+    std::cerr << "keldan-pack: " << input << " is not in the packed form\n";
+    return 1;
+  }
+  if (!keldan::platform::writeFileBytes(output, *raw)) {
+    std::cerr << "keldan-pack: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
+  const bool unpack = first == "--unpack";
   size_t size = 0;
   bool checkSize = false;
   int at = 1;
@@ -44,6 +61,9 @@ int main(int argc, char** argv) {
     if (argc != 5 || !parseSize(argv[2], size)) return usage();
     checkSize = true;
     at = 3;
+  } else if (unpack) {
+    if (argc != 4) return usage();
+    at = 2;
   } else if (argc != 3) {
     return usage();
   }
@@ -57,5 +77,6 @@ int main(int argc, char** argv) {
               << size << "\n";
     return 1;
   }
+  if (unpack) return writeUnpacked(raw, argv[at], argv[at + 1]);
   return writePacked(raw, argv[at + 1]);
 }

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/sysfacts.h"
 #include "support/fileops.h"
+#include "platform/volume.h"
 #include "support/process_runner.h"
 #include "support/script_text.h"
 #include "support/step_ui.h"
@@ -72,13 +73,25 @@ bool caclsListingShowsFullControl(const std::string& upperListing, bool acceptIn
   return acceptInherited && upperListing.find("EVERYONE:(OI)(CI)(ID)F") != std::string::npos;
 }
 
+std::string caclsSkippedNote(const std::string& name) {
+  return name +
+         " lies on a volume that keeps no access rights (such as exFAT): its access-rights "
+         "repair is skipped";
+}
+
 void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
               const std::string& root, const std::string& name) {
-  runCaclsFor(ui, tools, runner, root, name, platform::accessRepairAccount());
+  runCaclsFor(ui, tools, runner, root, name, platform::accessRepairAccount(),
+              platform::volumeKeepsAccessRights(root + name));
 }
 
 void runCaclsFor(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
-                 const std::string& root, const std::string& name, const std::string& account) {
+                 const std::string& root, const std::string& name, const std::string& account,
+                 bool volumeKeepsAccessRights) {
+  if (!volumeKeepsAccessRights) {
+    ui.note(caclsSkippedNote(name));
+    return;
+  }
   ui.setLabel("正在设置" + name + "的访问权限...");
   const std::string windowsFolder = platform::windowsFolder();
   ui.showProgressBar(false);

@@ -39,14 +39,20 @@ std::string caclsProgramFor(const std::string& windowsFolder, const std::string&
 // "(ID)" counts only when acceptInherited is set (before a grant, not after it).
 bool caclsListingShowsFullControl(const std::string& upperListing, bool acceptInherited);
 
+// The note for the record when the tree's volume keeps no access rights (exFAT, FAT): there is
+// nothing to repair, and a grant could only fail.
+std::string caclsSkippedNote(const std::string& name);
+
 // Lists the rights of root + name and grants Everyone full control when needed; closes the window
 // (through ui) on every failure. root ends with a backslash. The account is the host's
-// (platform::accessRepairAccount).
+// (platform::accessRepairAccount). On a volume that keeps no access rights (exFAT; see
+// platform/volume.h) it runs nothing and leaves the note above.
 void runCacls(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
               const std::string& root, const std::string& name);
 // The same for a given account: "" grants Everyone as described; an account is granted what it
-// needs (the POSIX form).
+// needs (the POSIX form). volumeKeepsAccessRights: the volume's answer (the tests' seam).
 void runCaclsFor(StepUi& ui, const ToolStore& tools, const ProcessRunner& runner,
-                 const std::string& root, const std::string& name, const std::string& account);
+                 const std::string& root, const std::string& name, const std::string& account,
+                 bool volumeKeepsAccessRights = true);
 
 }  // namespace keldan

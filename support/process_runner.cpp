@@ -6,8 +6,11 @@
 
 namespace keldan {
 
-int ProcessRunner::runAndWait(const std::string& commandLine, int show) const {
-  int exitCode = platform::runAndWait(commandLine, show);
+int ProcessRunner::runAndWait(const std::string& commandLine, int show,
+                              platform::ChildRole role) const {
+  platform::RunOptions options;
+  options.role = role;
+  int exitCode = platform::runAndWait(commandLine, show, options);
   if (observer_) observer_(ProcessRecord{commandLine, show, true, exitCode});
   return exitCode;
 }

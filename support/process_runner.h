@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/process.h"
+
 namespace keldan {
 
 struct ProcessRecord {
@@ -22,8 +24,10 @@ class ProcessRunner {
 
   void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-  // The exit code, or -1 when the process cannot be started.
-  int runAndWait(const std::string& commandLine, int show) const;
+  // The exit code, or -1 when the process cannot be started. A tool by default; the sibling
+  // program of a hand-off runs as ChildRole::Sibling (platform/process.h).
+  int runAndWait(const std::string& commandLine, int show,
+                 platform::ChildRole role = platform::ChildRole::Tool) const;
   // WinExec: starts without waiting; the result of the start is not used by callers.
   void startWithoutWaiting(const std::string& commandLine, int show) const;
 

@@ -20,10 +20,12 @@ constexpr int kIconResource = 1;
 constexpr int kFontPoints = 8;
 constexpr int kHintWidth = 600;  // wide enough that only the text's own breaks wrap it
 
-// A sizeable tool-window frame with a caption and no title-bar buttons. The window paints the
-// face under its children: the group frame does not fill its inside.
+// A sizeable frame with a caption and no title-bar buttons. The window paints the face under its
+// children: the group frame does not fill its inside. It is the program's one unowned window, so
+// it keeps its taskbar button and Alt+Tab entry (the tool-window style would remove both, and a
+// minimised tool window shrinks to a small bar at the bottom left of the desktop).
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
-constexpr DWORD kWindowExStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 bool registerWindowClass(WNDPROC proc) {
   const std::wstring className = tools::wideText(WindowModel::kClassName);

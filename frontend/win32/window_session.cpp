@@ -7,10 +7,13 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include "app/main_form.h"
 #include "app/startup_checks.h"
+#include "frontend/console.h"
+#include "frontend/log_file.h"
 #include "frontend/win32/main_window.h"
 #include "frontend/win32/message_boxes.h"
 #include "frontend/win32/win32_front_end.h"
@@ -36,6 +39,17 @@ class ComApartment {
   bool ok_;
 };
 
+// The window keeps a log as a headless run does (--log, or the default place): the tools' output,
+// the notes for the record and the failures the platform layer could not overcome. Without a place
+// for it they are dropped; the window still runs.
+void openLog(const Options& options) {
+  const std::string file = options.logFile.empty()
+                               ? defaultLogFile([](const char* name) { return std::getenv(name); })
+                               : options.logFile;
+  std::string error;
+  if (file.empty() || !sendToolOutputTo(file, error)) dropToolOutput();
+}
+
 void initCommonControls() {
   INITCOMMONCONTROLSEX icc = {};
   icc.dwSize = sizeof(icc);
@@ -56,11 +70,12 @@ void connectWindow(Win32FrontEnd& frontEnd, MainForm& form, MainWindow& window,
 bool displayAvailable() { return true; }
 
 int runWindowFrontEnd(const Options& options, int, char**) {
-  std::fputs(headlessOnlyWarning(options).c_str(), stderr);
+  std::cerr << headlessOnlyWarning(options);
   if (!platform::claimSingleInstance(WindowModel::kClassName)) {
     showMessageBox(nullptr, kSecondInstanceCaption, kSecondInstanceMessage);
     return 0;
   }
+  openLog(options);
   ComApartment com;
   initCommonControls();
 
@@ -68,8 +83,7 @@ int runWindowFrontEnd(const Options& options, int, char**) {
   MainForm form(frontEnd, ToolStore::builtIn(), platform::executablePath());
   MainWindow window(form.window(), screenDpi());
   if (!window.created()) {
-    std::fprintf(stderr, "keldan: cannot create the main window (no desktop?)\n%s\n",
-                 usageLine().c_str());
+    std::cerr << "keldan: cannot create the main window (no desktop?)\n" << usageLine() << "\n";
     return 2;
   }
   connectWindow(frontEnd, form, window, defaultBuildSteps());

@@ -14,7 +14,4 @@ bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b);
 // The name of the entry of hostFolder equal to `name` ignoring ASCII case; "" when none.
 std::string findEntryIgnoringCase(const std::string& hostFolder, const std::string& name);
 
-// True when the text holds a character that would break the fixed command lines.
-bool breaksCommandLines(const std::string& path);
-
 }  // namespace keldan::platform

@@ -12,6 +12,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/common/path_safety.h"
 #include "platform/posix/host_names.h"
 
 namespace keldan::platform {
@@ -137,15 +138,6 @@ std::string windowsPath(const std::string& hostName) {
   for (char c : absolute) out += (c == '/') ? '\\' : c;
   if (out == "Z:") out += '\\';
   return out;
-}
-
-bool breaksCommandLines(const std::string& path) {
-  for (unsigned char c : path) {
-    if (c < 0x20 || c == 0x7f || c == ' ' || c == '"' || c == '%' || c == '^' || c == '&' ||
-        c == '|' || c == '<' || c == '>')
-      return true;
-  }
-  return false;
 }
 
 std::string shortPathName(const std::string& path) {

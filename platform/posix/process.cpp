@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "platform/paths.h"
 #include "platform/posix/child_registry.h"
 #include "platform/posix/process_parts.h"
 #include "platform/stop_request.h"
@@ -103,15 +104,29 @@ int waitForTool(pid_t pid) {
   return status == -1 ? -1 : exitCodeOf(status);
 }
 
+// The host path of an output file given in either form ("" stays "").
+std::string hostOutputFile(const std::string& file) { return file.empty() ? "" : hostPath(file); }
+
+// In a forked child: standard output and standard error to the end of `file` ("" leaves them).
+void redirectOutput(const std::string& file) {
+  if (file.empty()) return;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return;
+  ::dup2(fd, STDOUT_FILENO);
+  ::dup2(fd, STDERR_FILENO);
+  if (fd > STDERR_FILENO) ::close(fd);
+}
+
 // In a forked child that runs our own code: the stop handlers are the parent's business.
 void defaultStopSignals() {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::signal(signalNumber, SIG_DFL);
 }
 
 // In the detached grandchild: become the started program, or report why not through `report`.
-[[noreturn]] void becomeLaunch(Launch& launch, int report) {
+[[noreturn]] void becomeLaunch(Launch& launch, int report, const std::string& outputFile) {
   int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null >= 0) ::dup2(null, STDIN_FILENO);
+  redirectOutput(outputFile);
   if (launch.isCmd) {
     defaultStopSignals();
     ::close(report);  // the interpreter has started
@@ -125,28 +140,44 @@ void defaultStopSignals() {
   ::_exit(127);
 }
 
+// posix_spawn with standard output and standard error to the end of `file` ("" leaves them).
+bool spawnProgram(pid_t& pid, Launch& launch, const std::string& file) {
+  std::vector<char*> argv = argvOf(launch.args);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (!file.empty()) {
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(),
+                                       O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  const int rc =
+      ::posix_spawn(&pid, launch.program.c_str(), &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return rc == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-int runAndWait(const std::string& commandLine, int /*show*/) {
+int runAndWait(const std::string& commandLine, int /*show*/, const RunOptions& options) {
   if (stopRequested()) return -1;  // the run is ending: no new tool
   Launch launch;
   if (!prepareLaunch(commandLine, launch)) return -1;
+  const std::string output = hostOutputFile(options.outputFile);
   pid_t pid;
   if (launch.isCmd) {
     pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
       defaultStopSignals();
+      redirectOutput(output);
       ::_exit(runCmdText(launch.cmdText, launch.runSwitch));
     }
-  } else {
-    std::vector<char*> argv = argvOf(launch.args);
-    if (::posix_spawn(&pid, launch.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-      return -1;
+  } else if (!spawnProgram(pid, launch, output)) {
+    return -1;
   }
   return waitForTool(pid);
 }
@@ -160,9 +191,10 @@ int runAndWait(const std::string& commandLine, int /*show*/) {
 // - the tool is not the leader of its session, so it can never take a controlling terminal.
 // The close-on-exec pipe tells whether the tool started: an exec, or the start of our own cmd
 // interpreter, closes it unseen (the read gets 0 bytes); a failed fork or exec writes its errno.
-bool startDetached(const std::string& commandLine, int /*show*/) {
+bool startDetached(const std::string& commandLine, int /*show*/, const std::string& outputFile) {
   Launch launch;
   if (!prepareLaunch(commandLine, launch)) return false;
+  const std::string output = hostOutputFile(outputFile);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
   pid_t middle = ::fork();
@@ -175,7 +207,7 @@ bool startDetached(const std::string& commandLine, int /*show*/) {
     ::close(report[0]);
     ::setsid();
     pid_t child = ::fork();
-    if (child == 0) becomeLaunch(launch, report[1]);
+    if (child == 0) becomeLaunch(launch, report[1], output);
     if (child < 0) {
       int err = errno;
       ssize_t ignored = ::write(report[1], &err, sizeof err);

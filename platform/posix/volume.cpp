@@ -111,6 +111,14 @@ bool isAcceptedFileSystem(const std::string& upperName) {
   return false;
 }
 
+bool volumeKeepsAccessRights(const std::string& path) {
+  std::string host = volumeHostPath(path);
+  struct statfs fs;
+  if (host.empty() || ::statfs(host.c_str(), &fs) != 0) return true;
+  const std::string name = nameOf(fs, host);
+  return name != "FAT" && name != "FAT32" && name != "EXFAT";
+}
+
 uint64_t volumeFreeBytes(const std::string& path) {
   std::string host = volumeHostPath(path);
   struct statvfs fs;

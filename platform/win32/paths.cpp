@@ -1,13 +1,17 @@
 // Paths on Windows: the host form is the Windows path itself (made absolute, "." and ".." folded
-// by GetFullPathNameW); the short and long forms come from the system, the program's location
-// from its module. File contents are files.cpp's work.
+// by GetFullPathNameW); the short and long forms come from the system (a short form that still
+// holds a blank, as on a volume without 8.3 names, counts as none), the program's location from
+// its module. File contents are files.cpp's work.
 #include "platform/paths.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
+#include "platform/common/path_safety.h"
+#include "platform/win32/short_names.h"
 #include "platform/win32/wide.h"
 
 namespace keldan::platform {
@@ -65,12 +69,18 @@ std::string hostPath(const std::string& path) {
 
 std::string windowsPath(const std::string& hostName) { return hostPath(hostName); }
 
-std::string shortPathName(const std::string& path) {
+std::string usableShortForm(const std::string& path, const ShortNameLookup& lookup) {
   std::wstring wide = widePath(path);
   if (wide.empty()) return "";
-  return keepTrailing(path, growingBuffer([&](wchar_t* b, DWORD size) {
-                        return ::GetShortPathNameW(wide.c_str(), b, size);
-                      }));
+  const std::string shortForm = keepTrailing(path, lookup(wide));
+  return breaksCommandLines(shortForm) ? "" : shortForm;
+}
+
+std::string shortPathName(const std::string& path) {
+  return usableShortForm(path, [](const std::wstring& wide) {
+    return growingBuffer(
+        [&](wchar_t* b, DWORD size) { return ::GetShortPathNameW(wide.c_str(), b, size); });
+  });
 }
 
 std::string spelledOnDisk(const std::string& path) {
@@ -127,8 +137,16 @@ bool setCurrentFolder(const std::string& path) {
 }
 
 bool fitsPathLimit(const std::string& path) {
+  constexpr size_t kLongPathLimit = 32767, kNameLimit = 255;
   const std::wstring wide = widePath(path);
-  return !wide.empty() && wide.size() < MAX_PATH;
+  if (wide.empty() || wide.size() >= kLongPathLimit - 4) return false;  // room for "\\?\"
+  size_t start = 0;
+  while (start <= wide.size()) {
+    const size_t end = std::min(wide.find(L'\\', start), wide.size());
+    if (end - start > kNameLimit) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 }  // namespace keldan::platform

@@ -1,4 +1,5 @@
-// Raw-data resources on Windows: FindResourceW/LoadResource on the running executable.
+// Raw-data resources on Windows: FindResourceExW (language 2052) or FindResourceW, then
+// LoadResource, on the running executable.
 #include "platform/resources.h"
 
 #include <windows.h>
@@ -9,7 +10,9 @@ namespace keldan::platform {
 
 std::optional<std::string_view> programResource(const std::string& name) {
   std::wstring wide = toWide(name);
-  HRSRC found = ::FindResourceW(nullptr, wide.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  const WORD chinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);  // 2052
+  HRSRC found = ::FindResourceExW(nullptr, RT_RCDATA, wide.c_str(), chinese);
+  if (found == nullptr) found = ::FindResourceW(nullptr, wide.c_str(), RT_RCDATA);
   if (found == nullptr) return std::nullopt;
   HGLOBAL loaded = ::LoadResource(nullptr, found);
   const void* bytes = loaded ? ::LockResource(loaded) : nullptr;

@@ -1,7 +1,8 @@
 // Stop requests on Windows: the console-control handler records Ctrl-C and Ctrl-Break as 130 and
-// console close, log-off and shut-down as 129, and ends the running child tools. For the last
-// three the system ends the process when the handler returns, so the handler then waits (within
-// the system's grace period) for the main thread to run the restore.
+// console close, log-off and shut-down as 129, and ends the running child tools, each with its
+// whole job (everything the tool started: "cmd /c Cacls ... /t" and the cacls under it). For the
+// last three the system ends the process when the handler returns, so the handler then waits
+// (within the system's grace period) for the main thread to run the restore.
 #include "platform/stop_request.h"
 
 #include <windows.h>
@@ -16,7 +17,11 @@ namespace {
 
 std::atomic<int> gStopCode{0};
 constexpr int kChildSlots = 8;
-std::atomic<void*> gChildren[kChildSlots];
+struct ChildSlot {
+  std::atomic<void*> process{nullptr};
+  std::atomic<void*> job{nullptr};
+};
+ChildSlot gChildren[kChildSlots];
 constexpr DWORD kSessionEndWaitMs = 4500;  // the system allows about 5 s
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
@@ -38,24 +43,32 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 }  // namespace
 
-bool childStarted(void* process) {
+bool childStarted(void* process, void* job) {
   for (auto& slot : gChildren) {
     void* empty = nullptr;
-    if (slot.compare_exchange_strong(empty, process)) return true;
+    if (slot.job.load() == nullptr && slot.process.compare_exchange_strong(empty, process)) {
+      slot.job.store(job);
+      return true;
+    }
   }
   return false;
 }
 
 void childEnded(void* process) {
   for (auto& slot : gChildren) {
-    void* expected = process;
-    if (slot.compare_exchange_strong(expected, nullptr)) return;
+    if (slot.process.load() != process) continue;
+    slot.job.store(nullptr);
+    slot.process.store(nullptr);
+    return;
   }
 }
 
 void terminateRunningChildren() {
   for (auto& slot : gChildren) {
-    if (void* process = slot.load()) ::TerminateProcess(static_cast<HANDLE>(process), 1);
+    void* process = slot.process.load();
+    void* job = slot.job.load();
+    if (job != nullptr) ::TerminateJobObject(static_cast<HANDLE>(job), 1);
+    if (process != nullptr) ::TerminateProcess(static_cast<HANDLE>(process), 1);
   }
 }
 

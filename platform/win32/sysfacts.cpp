@@ -59,6 +59,8 @@ MemoryFigures memoryFigures() {
 }
 
 bool is64BitHost() {
+  // A 64-bit build (the Wine tests' build) runs only on a 64-bit Windows.
+  if (sizeof(void*) == 8) return true;
   using IsWow64Process_t = BOOL(WINAPI*)(HANDLE, PBOOL);
   using GetNativeSystemInfo_t = void(WINAPI*)(LPSYSTEM_INFO);
   HMODULE kernel32 = ::GetModuleHandleW(L"KERNEL32.DLL");

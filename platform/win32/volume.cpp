@@ -1,8 +1,10 @@
-// Volume facts on Windows: the file-system name (GetVolumeInformationW) and the total free bytes
-// (GetDiskFreeSpaceExW) of the volume that holds a path.
+// Volume facts on Windows: the file-system name and flags (GetVolumeInformationW) and the total
+// free bytes (GetDiskFreeSpaceExW) of the volume that holds a path.
 #include "platform/volume.h"
 
 #include <windows.h>
+
+#include <vector>
 
 #include "platform/win32/wide.h"
 
@@ -34,6 +36,18 @@ bool volumeFsName(const std::string& root, std::string& name) {
 
 bool isAcceptedFileSystem(const std::string& upperName) {
   return upperName == "NTFS" || upperName == "EXFAT";
+}
+
+bool volumeKeepsAccessRights(const std::string& path) {
+  const std::wstring wide = volumeQueryPath(path);
+  std::vector<wchar_t> root(wide.size() + MAX_PATH + 2);
+  if (wide.empty() ||
+      !::GetVolumePathNameW(wide.c_str(), root.data(), static_cast<DWORD>(root.size())))
+    return true;
+  DWORD flags = 0;
+  if (!::GetVolumeInformationW(root.data(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+    return true;
+  return (flags & FILE_PERSISTENT_ACLS) != 0;
 }
 
 uint64_t volumeFreeBytes(const std::string& path) {

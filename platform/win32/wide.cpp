@@ -1,7 +1,10 @@
-// UTF-8 and UTF-16 conversion for the wide system calls, and path text helpers.
+// UTF-8 and UTF-16 conversion for the wide system calls, path text helpers, the long-path form
+// and error texts.
 #include "platform/win32/wide.h"
 
 #include <windows.h>
+
+#include <vector>
 
 namespace keldan::platform {
 
@@ -59,6 +62,50 @@ std::wstring parentOf(const std::wstring& path) {
   std::wstring parent = p.substr(0, slash);
   if (parent.size() == 2 && parent[1] == L':') parent += L'\\';
   return parent;
+}
+
+namespace {
+
+bool isAbsoluteDrivePath(const std::wstring& path) {
+  return path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
+}
+
+bool isUncPath(const std::wstring& path) { return path.rfind(L"\\\\", 0) == 0; }
+
+std::wstring fullPathName(const std::wstring& path) {
+  std::vector<wchar_t> buffer(path.size() + MAX_PATH + 1);
+  for (;;) {
+    const DWORD n =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (n == 0) return L"";
+    if (n < buffer.size()) return std::wstring(buffer.data(), n);
+    buffer.resize(n + 1);
+  }
+}
+
+}  // namespace
+
+std::wstring systemPath(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;  // already in the long-path form
+  const bool absolute = isAbsoluteDrivePath(path) || isUncPath(path);
+  if (absolute && path.size() < kLongPathFrom) return path;
+  const std::wstring full = fullPathName(path);
+  if (full.size() < kLongPathFrom) return path;
+  if (isUncPath(full)) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::string systemMessage(unsigned long code) {
+  wchar_t* text = nullptr;
+  ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = text ? fromWide(text) : std::string();
+  if (text) ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.'))
+    message.pop_back();
+  return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 std::wstring nameOf(const std::wstring& path) {

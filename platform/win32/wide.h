@@ -1,5 +1,6 @@
 // Helpers shared by the Windows files of the platform layer: UTF-8 <-> UTF-16 at the boundary of
-// the wide system calls, and path text work. Not part of the platform interface.
+// the wide system calls, path text work, the long-path form and the system's error texts. Not
+// part of the platform interface.
 #pragma once
 #include <string>
 
@@ -19,5 +20,15 @@ std::wstring parentOf(const std::wstring& path);
 std::wstring nameOf(const std::wstring& path);
 // The path without trailing separators, except a root such as "C:\".
 std::wstring withoutTrailingSeparator(const std::wstring& path);
+
+// The form of a path to hand the wide file calls: the path itself while it is short; the long-path
+// form ("\\?\C:\..." or "\\?\UNC\server\share\...", made absolute and with "." and ".."
+// folded first) from kLongPathFrom characters on, so that no path is cut at MAX_PATH (260; 248
+// for a new folder).
+constexpr size_t kLongPathFrom = 240;
+std::wstring systemPath(const std::wstring& path);
+
+// The system's message for an error code, one line, UTF-8 ("error N" when it has none).
+std::string systemMessage(unsigned long code);
 
 }  // namespace keldan::platform

@@ -6,6 +6,7 @@
 
 #include "app/startup_checks.h"
 #include "platform/files.h"
+#include "platform/locale.h"
 #include "tests/common/form_kit.h"
 
 namespace keldan {
@@ -49,6 +50,27 @@ TEST(FormCreate, MinimalWorkspaceEnablesDiskAndGrub4dos) {
   EXPECT_EQ(w.control("Button1").hint, kButton1Hint);
   EXPECT_EQ(w.control("RadioButton3").hint, kDiskHint);
   EXPECT_EQ(w.control("RadioButton6").hint, udHint(false));
+}
+
+// The first start-up step: the thread's locale becomes 2052 where it is not (Windows; POSIX has
+// no thread locale).
+TEST(FormCreate, SetsTheThreadLocaleTo2052) {
+  testkit::TempWorkspace ws;
+  writeKeyFiles(ws);
+  CurrentFolder cd(ws.root());
+#ifdef _WIN32
+  const uint32_t english = 1033;
+  ASSERT_TRUE(platform::useThreadLocale(english));
+  ASSERT_EQ(platform::threadLocale(), english);
+#endif
+  testkit::RecordingFrontEnd fe;
+  auto form = testkit::makeForm(fe, ws);
+  form->FormCreate();
+#ifdef _WIN32
+  EXPECT_EQ(platform::threadLocale(), platform::kLocaleChinesePrc);
+#else
+  EXPECT_EQ(platform::threadLocale(), 0u);
+#endif
 }
 
 TEST(FormCreate, FullWorkspaceChecksSetupldrAndEnablesUdFromTheCurrentFolder) {

@@ -69,10 +69,14 @@ BuildSteps FakeSteps::steps(const Strings& leaveEmpty) {
 }
 
 PipelineRun::PipelineRun(testkit::TempWorkspace& ws, BuildTarget target, const std::string& answers)
-    : frontEnd(answers), form(testkit::makeForm(frontEnd, ws)) {
+    : frontEnd(answers), form(testkit::makeForm(frontEnd, ws)), ws_(ws) {
   root = form->workRoot();
   form->state().AxpeDir = root + "MYCD\\AXPE\\";
   if (target != BuildTarget::None) testkit::checkTarget(*form, target);
+}
+
+PipelineRun::~PipelineRun() {
+  if (closed()) scratchGone(ws_);
 }
 
 int PipelineRun::click(const BuildSteps& steps) {

@@ -30,6 +30,12 @@ struct PipelineRun {
   std::unique_ptr<MainForm> form;
   std::string root;  // WorkRoot
   PipelineRun(testkit::TempWorkspace& ws, BuildTarget target, const std::string& answers = "");
+  // After a close, waits (bounded) for the scratch folder that the close removes in a child
+  // process, so that the workspace's own removal never races with that child (under Wine the two
+  // at once have hung the test).
+  ~PipelineRun();
+  PipelineRun(const PipelineRun&) = delete;
+  PipelineRun& operator=(const PipelineRun&) = delete;
   // Runs Button1Click: the EndOfRun exit code of a close, or -1 when the run ended normally.
   int click(const BuildSteps& steps);
   size_t endings() const;  // how often the message loop was asked to end
@@ -37,6 +43,9 @@ struct PipelineRun {
   Strings questionCaptions() const;
   Strings messages() const;
   Strings notes() const;
+
+ private:
+  testkit::TempWorkspace& ws_;
 };
 
 // Both PE trees with their start-up scripts, 03PEMUC, the boot files of MYCD\AXPE (BOOTFIX.BIN,

@@ -54,6 +54,21 @@ TEST(RunAndWait, PassesArgumentsAndTheExitCode) {
   EXPECT_EQ(dir.read("args.txt"), "one\ntwo words\nth\"ree\n");
 }
 
+// Where a tool's output goes is the caller's: a file, appended to, for the program and for cmd's
+// built-ins alike; started without waiting too.
+TEST(RunAndWait, SendsTheOutputToTheFileTheCallerNames) {
+  ScratchFolder dir;
+  dir.write("tools.log", "earlier\n");
+  ChildMode child("echo");
+  RunOptions options;
+  options.outputFile = dir.win("tools.log");
+  EXPECT_EQ(runAndWait(executablePath() + " said", kShowHidden, options), 0);
+  ASSERT_TRUE(startDetached(executablePath() + " detached", kShowHidden, dir.win("tools.log")));
+  for (int i = 0; i < 200 && dir.read("tools.log").find("detached") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(dir.read("tools.log"), "earlier\nsaid\ndetached\n");
+}
+
 TEST(RunAndWait, RunsALongCommandLineWhole) {
   ScratchFolder dir;
   ChildMode child("record", dir.host("args.txt"));

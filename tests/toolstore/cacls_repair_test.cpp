@@ -37,16 +37,18 @@ struct CaclsRun {
   bool closed = false;
 };
 
-// The described grant to Everyone ("" account), or the POSIX grant to an account.
+// The described grant to Everyone ("" account), or the POSIX grant to an account; the volume's
+// answer whether it keeps access rights.
 void runOn(testkit::TempWorkspace& ws, const ToolStore& tools, CaclsRun& run,
-           const std::string& account = "") {
+           const std::string& account = "", bool volumeKeepsAccessRights = true) {
   ProcessRunner runner;
   runner.setObserver([&](const ProcessRecord& r) {
     EXPECT_EQ(r.show, 0);
     run.commands.push_back(r.command);
   });
   try {
-    runCaclsFor(run.ui, tools, runner, ws.winPath(), "03PECORE", account);
+    runCaclsFor(run.ui, tools, runner, ws.winPath(), "03PECORE", account,
+                volumeKeepsAccessRights);
   } catch (const Closed&) {
     run.closed = true;
   }
@@ -189,6 +191,32 @@ TEST(CaclsRepair, AnAccountIsGrantedEveryTimeAndTheGrantDecides) {
     EXPECT_EQ(run.ui.messages,
               c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
   }
+}
+
+// exFAT (and FAT) keep no access rights: there is nothing to repair, and a grant could only fail,
+// which would end every build on such a volume. The repair runs nothing and says so.
+TEST(CaclsRepair, VolumeWithoutAccessRightsIsSkippedWithANote) {
+  for (const bool keeps : {false, true}) {
+    testkit::TempWorkspace ws;
+    ws.mkdir("03PECORE");
+    ws.mkdir("QIMPETEMP");
+    ws.write("before", "W\\03PECORE BUILTIN\\Administrators:F\r\n");  // a grant would follow
+    CaclsRun run;
+    runOn(ws, testkit::toolStoreOf({{"CACLS", fakeCacls(ws)}}), run, "", keeps);
+    if (keeps) {
+      EXPECT_FALSE(run.commands.empty());
+      EXPECT_TRUE(run.ui.notes.empty());
+      continue;
+    }
+    EXPECT_TRUE(run.commands.empty());
+    EXPECT_FALSE(run.closed);
+    EXPECT_TRUE(run.ui.messages.empty());
+    EXPECT_EQ(run.ui.notes, std::vector<std::string>{caclsSkippedNote("03PECORE")});
+    EXPECT_FALSE(ws.exists("QIMPETEMP/CACLS.EXE"));
+  }
+  EXPECT_EQ(caclsSkippedNote("NT6XCORE"),
+            "NT6XCORE lies on a volume that keeps no access rights (such as exFAT): its "
+            "access-rights repair is skipped");
 }
 
 TEST(CaclsRepair, OldListingIsDeletedFirst) {

@@ -1,9 +1,11 @@
 // The catalogue linked into the executable: every row unpacks, rows share payloads as planned,
 // the boot rows have their sizes, the program rows hold programs of the build's own system (ELF
-// on Linux, PE on Windows), names ignore case and KELDAN_TOOLS_DIR replaces rows.
+// on Linux, PE on Windows; the X64 rows x86-64 programs), names ignore case and KELDAN_TOOLS_DIR
+// replaces rows where the build honours it (never in a Windows release build).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <set>
 
 #include "resources/catalogue.h"
@@ -29,6 +31,18 @@ void setToolsDir(const std::string& value) {
 #endif
 
 std::string magicOf(const std::string& program) { return program.substr(0, kProgramMagic.size()); }
+
+#ifdef _WIN32
+// The machine field of a Windows program's PE header (0 when the bytes are no PE program).
+unsigned peMachine(const std::string& program) {
+  if (program.size() < 0x40 || program.compare(0, 2, "MZ") != 0) return 0;
+  const auto byte = [&](size_t at) { return at < program.size() ? uint8_t(program[at]) : 0u; };
+  const size_t pe = byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | size_t(byte(0x3F)) << 24;
+  if (program.compare(pe, 4, std::string("PE\0\0", 4)) != 0) return 0;
+  return byte(pe + 4) | byte(pe + 5) << 8;
+}
+constexpr unsigned kMachineI386 = 0x14C, kMachineAmd64 = 0x8664;
+#endif
 
 std::string unpacked(const ToolStore& store, testkit::TempWorkspace& ws, const std::string& row) {
   EXPECT_TRUE(store.unpackResource(row, ws.winPath("out.bin"))) << row;
@@ -64,12 +78,27 @@ TEST(Catalogue, RowsUnpackWithTheirSizesAndSharedPayloads) {
 
   const std::string imagex = unpacked(store, ws, "MAGEX60");
   EXPECT_EQ(magicOf(imagex), kProgramMagic);
-  for (const char* row : {"magex60x64", "MAGEX62", "magexx64"})
-    EXPECT_TRUE(unpacked(store, ws, row) == imagex) << row;
+  EXPECT_TRUE(unpacked(store, ws, "MAGEX62") == imagex);
+  const std::string imagex64 = unpacked(store, ws, "magex60x64");
+  EXPECT_TRUE(unpacked(store, ws, "magexx64") == imagex64);
   const std::string oscdimg = unpacked(store, ws, "cdimage");
   EXPECT_EQ(magicOf(oscdimg), kProgramMagic);
-  EXPECT_TRUE(unpacked(store, ws, "CDIMAGEX64") == oscdimg);
+  const std::string oscdimg64 = unpacked(store, ws, "CDIMAGEX64");
   EXPECT_FALSE(oscdimg == imagex);
+#ifdef _WIN32
+  // The X64 rows hold x86-64 programs; the others are the build's own kind (a 64-bit test build's
+  // are x86-64 as well).
+  const unsigned own = sizeof(void*) == 8 ? kMachineAmd64 : kMachineI386;
+  EXPECT_EQ(peMachine(imagex), own);
+  EXPECT_EQ(peMachine(oscdimg), own);
+  EXPECT_EQ(peMachine(imagex64), kMachineAmd64);
+  EXPECT_EQ(peMachine(oscdimg64), kMachineAmd64);
+  EXPECT_FALSE(oscdimg64 == imagex64);
+#else
+  // Linux has one build of each: the X64 rows share it.
+  EXPECT_TRUE(imagex64 == imagex);
+  EXPECT_TRUE(oscdimg64 == oscdimg);
+#endif
   EXPECT_EQ(magicOf(unpacked(store, ws, "cacls")), kProgramMagic);
   const std::string mkisofs = unpacked(store, ws, "MKISOFS");
   EXPECT_EQ(magicOf(mkisofs), kProgramMagic);
@@ -79,13 +108,18 @@ TEST(Catalogue, RowsUnpackWithTheirSizesAndSharedPayloads) {
   EXPECT_FALSE(store.unpackResource("NOSUCHROW", ws.winPath("none.bin")));
 }
 
-TEST(Catalogue, ToolsDirFromTheEnvironmentReplacesRows) {
+// KELDAN_TOOLS_DIR replaces rows in the builds that honour it (Linux, Windows test builds); a
+// Windows release build takes its own rows whatever the variable says.
+TEST(Catalogue, ToolsDirFromTheEnvironmentReplacesRowsWhereTheBuildHonoursIt) {
   testkit::TempWorkspace ws;
   ws.write("tools/Miniz", "raw miniz");
   setToolsDir(ws.hostPath("tools"));
   const ToolStore store = ToolStore::builtIn();
   setToolsDir("");
-  EXPECT_EQ(unpacked(store, ws, "MINIZ"), "raw miniz");
+  if (KELDAN_TOOLS_DIR_OVERRIDE)
+    EXPECT_EQ(unpacked(store, ws, "MINIZ"), "raw miniz");
+  else
+    EXPECT_EQ(unpacked(store, ws, "MINIZ").size(), 2048u);
   EXPECT_EQ(unpacked(store, ws, "NT6UJ").size(), 4096u);
 }
 

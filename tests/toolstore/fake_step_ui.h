@@ -18,7 +18,7 @@ struct AskedQuestion {
 class FakeStepUi : public StepUi {
  public:
   std::deque<bool> answers;  // used up in order; then No
-  std::vector<std::string> labels, messages, failures;
+  std::vector<std::string> labels, messages, failures, notes;
   std::vector<AskedQuestion> questions;
   std::vector<bool> progressVisible;
   int closes = 0;
@@ -28,7 +28,7 @@ class FakeStepUi : public StepUi {
   void pumpMessages() override {}
   void message(const std::string& text) override { messages.push_back(text); }
   bool ask(const std::string& caption, const std::string& text, unsigned style) override;
-  void note(const std::string&) override {}
+  void note(const std::string& text) override { notes.push_back(text); }
   void minimise() override {}
   void endRun() override {}
   [[noreturn]] void close() override;

@@ -1,8 +1,9 @@
 // A recording stand-in for wimgapi.dll, for the tests of our imagex.exe: each call appends one
-// line to the file named by KELDAN_FAKE_WIMGAPI_LOG (the call, the handle it got, its arguments)
-// and the call named by KELDAN_FAKE_WIMGAPI_FAIL fails with "access denied". Closing the WIM
-// handle writes a small file under the name WIMCreateFile was given, as the real library
-// completes the WIM then. It captures nothing.
+// line to the file named by KELDAN_FAKE_WIMGAPI_LOG (the call, the handle it got, its arguments),
+// the call named by KELDAN_FAKE_WIMGAPI_FAIL fails with "access denied", and the call named by
+// KELDAN_FAKE_WIMGAPI_DIE ends the whole process half way, as a kill, a log-off or a power loss
+// does. WIMCreateFile creates the file it is given with the start of a header, as the real library
+// does; closing the WIM handle completes it. It captures nothing.
 #include <windows.h>
 
 #include <cstdio>
@@ -33,7 +34,24 @@ std::string utf8(const std::wstring& wide) {
 
 const char* handleName(HANDLE h) { return h == kWim ? "wim" : h == kImage ? "image" : "unknown"; }
 
-// Records the line; false when this call is the one to fail.
+bool named(const char* variable, const char* call) {
+  const std::wstring value =
+      environment(std::wstring(variable, variable + strlen(variable)).c_str());
+  return value == std::wstring(call, call + strlen(call));
+}
+
+// Writes `bytes` at the end of the file WIMCreateFile made.
+void appendToCreated(const char* bytes, DWORD size) {
+  HANDLE file = CreateFileW(createdPath.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, bytes, size, &written, nullptr);
+  CloseHandle(file);
+}
+
+// Records the line; false when this call is the one to fail. The call to die in writes some more
+// of the image and ends the process without any clean-up.
 bool record(const char* call, const std::string& line) {
   const std::wstring log = environment(L"KELDAN_FAKE_WIMGAPI_LOG");
   if (!log.empty()) {
@@ -42,8 +60,11 @@ bool record(const char* call, const std::string& line) {
       std::fclose(f);
     }
   }
-  if (environment(L"KELDAN_FAKE_WIMGAPI_FAIL") != std::wstring(call, call + strlen(call)))
-    return true;
+  if (named("KELDAN_FAKE_WIMGAPI_DIE", call)) {
+    appendToCreated("half an image", 13);
+    TerminateProcess(GetCurrentProcess(), 9);
+  }
+  if (!named("KELDAN_FAKE_WIMGAPI_FAIL", call)) return true;
   SetLastError(ERROR_ACCESS_DENIED);
   return false;
 }
@@ -66,6 +87,12 @@ __declspec(dllexport) HANDLE WINAPI
                                    " compression=" + std::to_string(compression)))
     return nullptr;
   createdPath = path;
+  HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  DWORD written = 0;
+  WriteFile(file, "MSWIM", 5, &written, nullptr);
+  CloseHandle(file);
   if (creationResult) *creationResult = 0;
   return kWim;
 }
@@ -98,12 +125,7 @@ __declspec(dllexport) BOOL WINAPI WIMSetBootImage(HANDLE wim, DWORD index) {
 __declspec(dllexport) BOOL WINAPI WIMCloseHandle(HANDLE handle) {
   if (!record("WIMCloseHandle", handleName(handle))) return FALSE;
   if (handle != kWim) return TRUE;
-  HANDLE file = CreateFileW(createdPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD written = 0;
-  WriteFile(file, "MSWIM\0\0\0", 8, &written, nullptr);
-  CloseHandle(file);
+  appendToCreated("\0\0\0", 3);
   return TRUE;
 }
 

@@ -96,7 +96,11 @@ TEST_F(Win32WindowTest, WindowHasTheClassCaptionFrameAndOuterSize) {
   const LONG_PTR exStyle = GetWindowLongPtrW(w, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_THICKFRAME);
   EXPECT_FALSE(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+  // An unowned main window: a taskbar button and an Alt+Tab entry, so no tool-window style
+  // (which removes both and leaves a minimised window as a small bar on the desktop).
+  EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);
+  EXPECT_FALSE(exStyle & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
   RECT r;
   GetWindowRect(w, &r);
   EXPECT_EQ(r.right - r.left, 274);

@@ -2,10 +2,11 @@
 # KELDAN.EXE --headless --target setupldr under Wine (code page 936) in a small demo workspace:
 # the whole SETUPLDR build with the program's own oscdimg.exe, and our Linux imagex (wimlib) and
 # cacls in place of Wine's stub wimgapi.dll and its missing access-control lists (wine_forward.cpp,
-# through KELDAN_TOOLS_DIR). Checks the exit code, the questions with their Chinese texts, the
-# capture command lines, Mini_DirER.ISO as xorriso reads it (label, files, BIOS and UEFI boot
-# entries), its 03PE.WIM as wimlib reads it ("QIM03PE", bootable) and the workspace afterwards:
-# only the build's lasting changes.
+# through KELDAN_TOOLS_DIR, which this test build honours). The prefix is a 64-bit Windows, so the
+# build takes the X64 rows: the stand-ins stand only there. Checks the exit code, the questions
+# with their Chinese texts, the capture command lines, that the stand-ins ran, Mini_DirER.ISO as
+# xorriso reads it (label, files, BIOS and UEFI boot entries), its 03PE.WIM as wimlib reads it
+# ("QIM03PE", bootable) and the workspace afterwards: only the build's lasting changes.
 #
 #   setupldr_e2e.sh WINE_RUN PREFIX KELDAN_EXE WINE_FORWARD_EXE LINUX_IMAGEX LINUX_CACLS
 if [ $# -ne 6 ]; then
@@ -18,11 +19,19 @@ for program in "$forward" "$linux_imagex" "$linux_cacls"; do
   [ -f "$program" ] || { echo "setupldr_e2e: $program is missing" >&2; exit 1; }
 done
 
-# The forwarder under the row names, and the Linux tools it runs.
+# The forwarder under the row names of a 64-bit Windows, and the Linux tools it runs, each noting
+# that it ran.
 mkdir -p "$work/tools" "$work/linux"
-for row in MAGEX60 MAGEX60X64 MAGEX62 MAGEXX64 CACLS; do cp "$forward" "$work/tools/$row"; done
-ln -s "$linux_imagex" "$work/linux/imagex"
-ln -s "$linux_cacls" "$work/linux/cacls"
+for row in MAGEX60X64 MAGEXX64 CACLS; do cp "$forward" "$work/tools/$row"; done
+for tool in imagex cacls; do
+  real=$linux_imagex
+  [ "$tool" = cacls ] && real=$linux_cacls
+  printf '#!/bin/sh
+echo %s >> "%s"
+exec "%s" "$@"
+' "$tool" "$work/ran" "$real" > "$work/linux/$tool"
+  chmod +x "$work/linux/$tool"
+done
 export KELDAN_TOOLS_DIR KELDAN_LINUX_TOOLS=$work/linux
 KELDAN_TOOLS_DIR=$(win "$work/tools")
 
@@ -42,6 +51,9 @@ expect_eq "the capture command lines" \
   "\"$t\\QIMPETEMP\\imagex.exe\" /capture \"$t\\03PECORE\" \"$t\\MYCD\\AXPE\\03PE.WIM\" \"QIM03PE\" /boot /compress maximum
 \"$t\\QIMPETEMP\\imagex.exe\" /capture \"$t\\NT6XCORE\" \"$t\\MYCD\\AXPE\\NT6X\\NT6X.WIM\" \"QIMNT6XPE\" /boot /compress maximum" \
   "$(events | jq -r 'select(.event == "run") | .command' | grep -F ' /capture ')"
+
+expect_eq "the stand-ins of KELDAN_TOOLS_DIR ran" "cacls imagex" \
+  "$(sort -u "$work/ran" 2> /dev/null | tr '\n' ' ' | sed 's/ $//')"
 
 iso=$ws/Mini_DirER.ISO
 if [ ! -f "$iso" ]; then

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# KELDAN.EXE --headless without --answers under Wine: the console branch of the front end.
-#  - On a terminal (a pseudo-terminal made by `script`, which Wine turns into a console): the live
-#    status line is drawn; the questions that the presets leave open are asked there with their
-#    Chinese texts; a reply it does not understand is asked again; "y" and "n" are taken. Saying
-#    no to the second question closes the run (exit code 1) with the workspace as before (but for
-#    the UEFI files, which the first build places for good).
-#  - With standard input piped, not a terminal: nothing is read; each question takes its default
-#    button (No), so the first one closes the run.
+# --headless without --answers under Wine: the console branch of the front end.
+#  - KELDANC.EXE (the console program) on a terminal (a pseudo-terminal made by `script`, which
+#    Wine turns into a console): the live status line is drawn through the wide console calls;
+#    the questions that the presets leave open are asked there with their Chinese texts; a reply it
+#    does not understand is asked again; "y" and "n" are taken. Saying no to the second question
+#    closes the run (exit code 1) with the workspace as before (but for the UEFI files, which the
+#    first build places for good).
+#  - KELDAN.EXE with standard input piped, not a terminal: nothing is read; each question takes its
+#    default button (No), so the first one closes the run.
 #
-#   terminal_e2e.sh WINE_RUN PREFIX KELDAN_EXE
-if [ $# -ne 3 ]; then
-  echo "usage: $0 WINE_RUN PREFIX KELDAN_EXE" >&2
+#   terminal_e2e.sh WINE_RUN PREFIX KELDAN_EXE KELDANC_EXE
+if [ $# -ne 4 ]; then
+  echo "usage: $0 WINE_RUN PREFIX KELDAN_EXE KELDANC_EXE" >&2
   exit 2
 fi
+console_exe=$4
 source "$(dirname "$0")/e2e_common.sh" "$1" "$2" "$3"
 command -v script > /dev/null || { echo "terminal_e2e: script (bsdutils) is missing" >&2; exit 1; }
 
@@ -40,11 +42,12 @@ typist() {
 
 echo "questions on a terminal"
 make_workspace
+cp "$console_exe" "$ws/KELDANC.EXE"
 before=$(tree_listing "$ws")
 # The terminal is raw from the start, as Wine's console sets it when it reads: a reply typed
 # before that moment still ends with the carriage return that Wine takes for Enter.
 line="stty raw -echo; exec "$(printf '%q ' env "KELDAN_INSTANCE=keldan-wine-e2e-$$" "$wine_run" "$prefix" \
-  "$ws/KELDAN.EXE" --headless --target setupldr --log "$(win "$work/tools.log")" \
+  "$ws/KELDANC.EXE" --headless --target setupldr --log "$(win "$work/tools.log")" \
   --transcript "$(win "$work/t.jsonl")")
 code=0
 rm -f "$work/ended"

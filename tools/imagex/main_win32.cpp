@@ -1,5 +1,6 @@
 // imagex.exe for Windows: captures a folder into a WIM with the system's imaging API
-// (wimgapi.dll of the system folder), as the Windows imaging tool's "/capture" does. Exit 0 on
+// (wimgapi.dll of the system folder), as the Windows imaging tool's "/capture" does; WIMGAPI's
+// temporary files go to the program's own folder (keldan's scratch folder). Exit 0 on
 // success; otherwise one line on standard error and exit 1 (2 for a command line it does not
 // understand, 3 when this Windows has no WIMGAPI).
 #include <windows.h>
@@ -30,7 +31,8 @@ int wmain(int argc, wchar_t** argv) {
     return 3;
   }
   std::string error;
-  if (!keldan::tools::captureWithWimgapi(parsed.request, dll, error)) {
+  if (!keldan::tools::captureWithWimgapi(parsed.request, dll,
+                                         keldan::tools::wimgapiTemporaryFolder(), error)) {
     std::fprintf(stderr, "imagex: %s\n", error.c_str());
     return 1;
   }

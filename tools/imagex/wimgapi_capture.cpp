@@ -1,6 +1,6 @@
-// Capture through WIMGAPI into a temporary WIM beside the target, then rename (see
-// wimgapi_capture.h). The calls, in order: WIMCreateFile (the temporary name, write access,
-// create always, LZX/XPRESS/none), WIMSetTemporaryPath (the target's folder), WIMCaptureImage,
+// Capture through WIMGAPI into the unfinished WIM beside the target, then rename (see
+// wimgapi_capture.h). The calls, in order: WIMCreateFile (the unfinished name, write access,
+// create always, LZX/XPRESS/none), WIMSetTemporaryPath (the caller's folder), WIMCaptureImage,
 // WIMSetImageInformation (name), WIMCloseHandle (image), WIMSetBootImage (1, with /boot),
 // WIMCloseHandle (WIM, which completes the file).
 #include "tools/imagex/wimgapi_capture.h"
@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "tools/common/win_text.h"
+#include "tools/common/win_unfinished_output.h"
 #include "tools/imagex/wimgapi_text.h"
 
 namespace keldan::tools {
@@ -67,14 +68,13 @@ bool load(const std::wstring& dllPath, Wimgapi& api, std::string& error) {
   return false;
 }
 
-// The full path of `path` and the folder it lies in (with its trailing backslash).
-bool splitFolder(const std::wstring& path, std::wstring& full, std::wstring& folder) {
+// The full path of `path`; false when it has none.
+bool fullPathOf(const std::wstring& path, std::wstring& full) {
   wchar_t buffer[32768];
   wchar_t* name = nullptr;
   const DWORD n = GetFullPathNameW(path.c_str(), 32768, buffer, &name);
   if (n == 0 || n >= 32768 || !name) return false;
   full.assign(buffer, n);
-  folder.assign(buffer, static_cast<size_t>(name - buffer));
   return true;
 }
 
@@ -84,8 +84,8 @@ std::string failure(const char* what) {
 
 // The capture into the open WIM `wim`; the image handle is closed before returning.
 bool captureImage(const Wimgapi& api, HANDLE wim, const CaptureRequest& request,
-                  const std::wstring& folder, std::string& error) {
-  if (!api.setTemporaryPath(wim, folder.c_str())) {
+                  const std::wstring& temporaryFolder, std::string& error) {
+  if (!api.setTemporaryPath(wim, temporaryFolder.c_str())) {
     error = failure("cannot set the temporary path");
     return false;
   }
@@ -108,16 +108,19 @@ bool captureImage(const Wimgapi& api, HANDLE wim, const CaptureRequest& request,
   return true;
 }
 
-bool writeTemporaryWim(const Wimgapi& api, const CaptureRequest& request, const std::wstring& temp,
-                       const std::wstring& folder, std::string& error) {
+// The whole WIM under its unfinished name `wimPath`, with WIMGAPI's temporary files in
+// `temporaryFolder`.
+bool writeUnfinishedWim(const Wimgapi& api, const CaptureRequest& request,
+                        const std::wstring& wimPath, const std::wstring& temporaryFolder,
+                        std::string& error) {
   DWORD created = 0;
-  HANDLE wim = api.createFile(temp.c_str(), kWimGenericWrite, kWimCreateAlways, 0,
+  HANDLE wim = api.createFile(wimPath.c_str(), kWimGenericWrite, kWimCreateAlways, 0,
                               wimgapiCompression(request.compression), &created);
   if (!wim) {
-    error = "cannot create " + utf8Text(temp) + ": " + systemErrorText(GetLastError());
+    error = "cannot create " + utf8Text(wimPath) + ": " + systemErrorText(GetLastError());
     return false;
   }
-  const bool captured = captureImage(api, wim, request, folder, error);
+  const bool captured = captureImage(api, wim, request, temporaryFolder, error);
   const bool closed = api.closeHandle(wim);
   if (captured && !closed)
     error = "cannot write " + request.wimFile + ": " + systemErrorText(GetLastError());
@@ -125,6 +128,18 @@ bool writeTemporaryWim(const Wimgapi& api, const CaptureRequest& request, const 
 }
 
 }  // namespace
+
+std::wstring wimgapiTemporaryFolder() {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+  if (n > 0 && n <= MAX_PATH) {
+    const std::wstring program(path, n);
+    const size_t slash = program.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) return program.substr(0, slash + 1);
+  }
+  const DWORD t = GetTempPathW(MAX_PATH + 1, path);
+  return t > 0 && t <= MAX_PATH ? std::wstring(path, t) : std::wstring();
+}
 
 std::wstring systemWimgapiPath() {
   wchar_t folder[MAX_PATH];
@@ -134,15 +149,15 @@ std::wstring systemWimgapiPath() {
 }
 
 bool captureWithWimgapi(const CaptureRequest& request, const std::wstring& dllPath,
-                        std::string& error) {
+                        const std::wstring& temporaryFolder, std::string& error) {
   const DWORD sourceAttributes = GetFileAttributesW(wideText(request.source).c_str());
   if (sourceAttributes == INVALID_FILE_ATTRIBUTES ||
       !(sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = "the source folder " + request.source + " does not exist";
     return false;
   }
-  std::wstring target, folder;
-  if (!splitFolder(wideText(request.wimFile), target, folder)) {
+  std::wstring target;
+  if (!fullPathOf(wideText(request.wimFile), target)) {
     error = "cannot write the WIM file " + request.wimFile;
     return false;
   }
@@ -151,20 +166,23 @@ bool captureWithWimgapi(const CaptureRequest& request, const std::wstring& dllPa
     if (dllPath.empty()) error = "the system folder is unknown; " + installHint();
     return false;
   }
-  wchar_t temp[MAX_PATH + 16];
-  if (!GetTempFileNameW(folder.c_str(), L"wim", 0, temp)) {
+  std::wstring unfinished;
+  HANDLE reserved = createUnfinishedOutput(target, GENERIC_WRITE, unfinished);
+  if (reserved == INVALID_HANDLE_VALUE) {
     error =
         "cannot create a file beside " + request.wimFile + ": " + systemErrorText(GetLastError());
     return false;
   }
-  if (!writeTemporaryWim(api, request, temp, folder, error)) {
-    DeleteFileW(temp);
+  CloseHandle(reserved);  // WIMGAPI opens the name itself
+  if (!writeUnfinishedWim(api, request, unfinished, temporaryFolder, error)) {
+    DeleteFileW(unfinished.c_str());
     return false;
   }
-  if (!MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(unfinished.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = "cannot rename the finished file to " + request.wimFile + ": " +
             systemErrorText(GetLastError());
-    DeleteFileW(temp);
+    DeleteFileW(unfinished.c_str());
     return false;
   }
   return true;

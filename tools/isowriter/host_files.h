@@ -1,6 +1,6 @@
 // The little of the machine the ISO writer needs: list a folder, read a file's bytes (telling
 // holes apart where the file system knows them), write the image under a temporary name beside
-// the target and rename or remove it, and the host's spelling of paths and ANSI names.
+// the target and rename or remove it, the host's spelling of paths and ANSI names, and the clock.
 // One implementation per platform (host_files_posix.cpp, host_files_win32.cpp); names are
 // UTF-8 on both sides of this header. Nothing here knows ISO 9660.
 #pragma once
@@ -35,6 +35,9 @@ std::string resolvePath(const std::string& toolPath);
 std::vector<std::string> commandArguments(int argc, char** argv);
 // A UTF-8 name in the ANSI code page 936; characters it lacks become '?'.
 std::string ansiName(const std::string& utf8);
+// The system clock in seconds since the epoch, UTC, as a 64-bit count on every build (Windows:
+// the system's 64-bit file time; the 32-bit C runtime's time_t ends in January 2038).
+int64_t hostClockSeconds();
 
 // Sequential reads of one file.
 class HostReader {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -106,6 +107,11 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
 }
 
 std::string ansiName(const std::string& utf8) { return platform::utf8ToCp936(utf8); }
+
+int64_t hostClockSeconds() {
+  static_assert(sizeof(time_t) >= 8, "the clock needs a 64-bit time_t on POSIX");
+  return static_cast<int64_t>(::time(nullptr));
+}
 
 HostReader::~HostReader() {
   if (handle_ >= 0) close(static_cast<int>(handle_));

@@ -1,12 +1,15 @@
 // The ISO writer's machine access on Windows (see host_files.h): the wide (W) calls with UTF-8
-// at the boundary, names to code page 936 with WideCharToMultiByte, a CREATE_NEW file beside
-// the target and MoveFileExW to put it in place. Paths are real Windows paths.
+// at the boundary, names to code page 936 with WideCharToMultiByte, a new file beside the target
+// under its unfinished name (tools/common/win_unfinished_output.h) and MoveFileExW to put it in
+// place. Paths are real Windows paths.
 #include "tools/isowriter/host_files.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdint>
+
+#include "tools/common/win_unfinished_output.h"
 
 namespace keldan::iso {
 namespace {
@@ -151,6 +154,12 @@ std::vector<std::string> commandArguments(int, char**) {
 
 std::string ansiName(const std::string& utf8) { return narrow(wide(utf8), 936); }
 
+int64_t hostClockSeconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return unixSeconds(now);
+}
+
 HostReader::~HostReader() {
   if (handle_ != -1) CloseHandle(handleOf(handle_));
 }
@@ -221,20 +230,15 @@ HostWriter::~HostWriter() { discard(); }
 bool HostWriter::create(const std::string& targetPath, std::string& error) {
   discard();
   target_ = targetPath;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string name = targetPath + ".part-" + std::to_string(GetCurrentProcessId()) + "-" +
-                       std::to_string(attempt);
-    HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      handle_ = reinterpret_cast<intptr_t>(h);
-      tempPath_ = name;
-      return true;
-    }
-    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  std::wstring name;
+  HANDLE h = tools::createUnfinishedOutput(wide(targetPath), GENERIC_READ | GENERIC_WRITE, name);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = "cannot create a file beside " + targetPath + ": " + reason();
+    return false;
   }
-  error = "cannot create a file beside " + targetPath + ": " + reason();
-  return false;
+  handle_ = reinterpret_cast<intptr_t>(h);
+  tempPath_ = narrow(name, CP_UTF8);
+  return true;
 }
 
 bool HostWriter::write(const char* data, size_t size, std::string& error) {

@@ -2,7 +2,6 @@
 #include "tools/mkisofs/mkisofs_input.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "tools/isowriter/host_files.h"
 #include "tools/isowriter/layout.h"
@@ -38,7 +37,7 @@ int64_t volumeSeconds() {
   char* end = nullptr;
   long long value = epoch ? std::strtoll(epoch, &end, 10) : 0;
   if (epoch && *epoch && *end == '\0' && value >= 0) return value;
-  return static_cast<int64_t>(std::time(nullptr));
+  return iso::hostClockSeconds();
 }
 
 std::string trimSlashes(const std::string& path) {

@@ -8,8 +8,6 @@
 // tree with the boot catalog. Without -m an image over 681,984,000 bytes (a CD) is refused.
 #include "tools/oscdimg/master.h"
 
-#include <ctime>
-
 #include "tools/isowriter/host_files.h"
 #include "tools/isowriter/tree_builder.h"
 
@@ -72,7 +70,7 @@ bool oscdimgInput(const MasterRequest& request, iso::ImageInput& input, std::str
   input.storeIdenticalOnce = request.storeDuplicatesOnce;
   input.sizeLimit = request.noSizeLimit ? 0 : kCdImageLimit;
   iso::TimeRule time{request.timeStamp, request.timeIsUtc};
-  input.volumeTime = time.of(static_cast<int64_t>(std::time(nullptr)));
+  input.volumeTime = time.of(iso::hostClockSeconds());
   if (!addBootEntries(request, input, error)) return false;
   iso::TreeBuilder tree(input, time, request.includeHidden);
   if (!tree.addFolderContents(0, source, error)) return false;
