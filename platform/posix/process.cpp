@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/posix/child_registry.h"
@@ -78,13 +80,33 @@ int waitForExit(pid_t pid) {
   return exitCodeOf(status);
 }
 
+// Reads what is waiting in the pipe (non-blocking) and hands it on; false at its end.
+bool readPipe(int fd, const ChildIo& io) {
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      if (io.output) io.output(std::string(buffer, static_cast<size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+// After the program ended, what it wrote is still read until the pipe's end, for at most this
+// long (a process it left running may hold the pipe open).
+constexpr long kDrainMs = 200;
+
 // Waits for a tool the caller runs: registered, so that a stop request sends it SIGTERM; polled,
-// so that a tool which ignores SIGTERM is killed after the grace period.
-int waitForTool(pid_t pid) {
+// so that a tool which ignores SIGTERM is killed after the grace period. With a pipe (outputFd
+// >= 0) its output is read meanwhile; io.tick runs about every kChildTickMs.
+int waitForTool(pid_t pid, int outputFd, const ChildIo& io) {
   const bool registered = childStarted(pid);
   if (stopRequested()) ::kill(pid, SIGTERM);  // the request came while it was starting
   int status = 0;
-  long pauseMs = 1, stoppingMs = 0;
+  long pauseMs = 1, stoppingMs = 0, sinceTickMs = 0;
+  bool pipeOpen = outputFd >= 0;
   for (;;) {
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
@@ -96,11 +118,46 @@ int waitForTool(pid_t pid) {
       if (stoppingMs >= kStopGraceMs) ::kill(pid, SIGKILL);
       stoppingMs += pauseMs;
     }
-    sleepMs(pauseMs);
+    if (pipeOpen) {
+      struct pollfd ready {
+        outputFd, POLLIN, 0
+      };
+      if (::poll(&ready, 1, static_cast<int>(pauseMs)) > 0) pipeOpen = readPipe(outputFd, io);
+    } else {
+      sleepMs(pauseMs);
+    }
+    sinceTickMs += pauseMs;
+    if (io.tick && sinceTickMs >= static_cast<long>(kChildTickMs)) {
+      sinceTickMs = 0;
+      io.tick();
+    }
     pauseMs = std::min(pauseMs * 2, 50L);
   }
   if (registered) childEnded(pid);
+  for (long drainedMs = 0; pipeOpen && drainedMs < kDrainMs; drainedMs += 10) {
+    struct pollfd ready {
+      outputFd, POLLIN, 0
+    };
+    if (::poll(&ready, 1, 10) > 0) pipeOpen = readPipe(outputFd, io);
+  }
   return status == -1 ? -1 : exitCodeOf(status);
+}
+
+// This process's environment with the entries of `extra` added or replaced.
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::vector<std::string> entries;
+  for (char** e = environ; e && *e; ++e) {
+    const char* equals = std::strchr(*e, '=');
+    const size_t nameLength = equals ? static_cast<size_t>(equals - *e) : std::strlen(*e);
+    const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const auto& entry) {
+      return entry.first.size() == nameLength &&
+             entry.first.compare(0, nameLength, *e, nameLength) == 0;
+    });
+    if (!replaced) entries.emplace_back(*e);
+  }
+  for (const auto& entry : extra) entries.push_back(entry.first + "=" + entry.second);
+  return entries;
 }
 
 // In a forked child that runs our own code: the stop handlers are the parent's business.
@@ -131,24 +188,49 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-int runAndWait(const std::string& commandLine, int /*show*/) {
+int runAndWait(const std::string& commandLine, int show) {
+  return runAndWait(commandLine, show, {});
+}
+
+int runAndWait(const std::string& commandLine, int /*show*/, const ChildIo& io) {
   if (stopRequested()) return -1;  // the run is ending: no new tool
   Launch launch;
   if (!prepareLaunch(commandLine, launch)) return -1;
-  pid_t pid;
+  int output[2] = {-1, -1};
+  if (io.output && ::pipe2(output, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> environment = environmentWith(io.environment);
+  std::vector<char*> envp = argvOf(environment);
+  pid_t pid = -1;
   if (launch.isCmd) {
     pid = ::fork();
-    if (pid < 0) return -1;
     if (pid == 0) {
       defaultStopSignals();
+      if (output[1] >= 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(output[1], STDERR_FILENO);
+      }
+      for (const auto& entry : io.environment)
+        ::setenv(entry.first.c_str(), entry.second.c_str(), 1);
       ::_exit(runCmdText(launch.cmdText, launch.runSwitch));
     }
   } else {
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (output[1] >= 0) {
+      ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+      ::posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    }
     std::vector<char*> argv = argvOf(launch.args);
-    if (::posix_spawn(&pid, launch.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-      return -1;
+    if (::posix_spawn(&pid, launch.program.c_str(), &actions, nullptr, argv.data(), envp.data()) !=
+        0)
+      pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
   }
-  return waitForTool(pid);
+  if (output[1] >= 0) ::close(output[1]);
+  if (output[0] >= 0) ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);
+  const int code = pid < 0 ? -1 : waitForTool(pid, output[0], io);
+  if (output[0] >= 0) ::close(output[0]);
+  return code;
 }
 
 // Two forks, as a daemon starts, so that the tool outlives keldan the way a process started

@@ -54,6 +54,38 @@ TEST(RunAndWait, PassesArgumentsAndTheExitCode) {
   EXPECT_EQ(dir.read("args.txt"), "one\ntwo words\nth\"ree\n");
 }
 
+// A tool gets the environment entries it is given; its standard output and error reach the
+// caller as they come, and the caller's ticks run while it waits.
+TEST(RunAndWait, TheChildsEnvironmentOutputAndTicks) {
+  ChildMode child("variable", "KELDAN_TEST_VALUE");
+  ::setenv("KELDAN_TEST_VALUE", "from the parent", 1);
+  std::string output;
+  ChildIo io;
+  io.environment = {{"KELDAN_TEST_VALUE", "for the child"}};
+  io.output = [&output](const std::string& bytes) { output += bytes; };
+  EXPECT_EQ(runAndWait(executablePath(), kShowHidden, io), 0);
+  EXPECT_EQ(output, "for the child\non standard error\n");
+  // The parent's own value stays; without entries the child sees it.
+  EXPECT_STREQ(std::getenv("KELDAN_TEST_VALUE"), "from the parent");
+  output.clear();
+  EXPECT_EQ(runAndWait(executablePath(), kShowHidden, ChildIo{{}, io.output, nullptr}), 0);
+  EXPECT_EQ(output, "from the parent\non standard error\n");
+  ::unsetenv("KELDAN_TEST_VALUE");
+
+  // The cmd interpreter's children get them too, and its own messages are output.
+  output.clear();
+  EXPECT_EQ(runAndWait("cmd /c RD /S /Q \"Z:\\no\\such\\folder\"", kShowHidden, io), 2);
+  EXPECT_EQ(output, "The system cannot find the file specified.\n");
+
+  ScratchFolder dir;
+  ChildMode waiting("outlive", dir.host("alive.txt"));
+  ::setenv("KELDAN_TEST_WAIT_MS", "400", 1);
+  int ticks = 0;
+  EXPECT_EQ(runAndWait(executablePath(), kShowHidden, ChildIo{{}, nullptr, [&ticks] { ++ticks; }}),
+            0);
+  EXPECT_GE(ticks, 2);
+}
+
 TEST(RunAndWait, RunsALongCommandLineWhole) {
   ScratchFolder dir;
   ChildMode child("record", dir.host("args.txt"));

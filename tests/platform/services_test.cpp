@@ -44,6 +44,26 @@ TEST(SingleInstance, OneHolderPerNameAndTheEnvironmentNamesIt) {
   EXPECT_TRUE(claimInChild("keldan-other-class-" + std::to_string(::getpid())));
 }
 
+// A later start learns what the holder works on; without a holder there is nothing to learn.
+TEST(SingleInstance, TheHolderTellsItsDescription) {
+  const std::string name = "keldan-described-" + std::to_string(::getpid());
+  std::string answer;
+  const auto ask = [&answer, &name] {
+    keldan::testing::ChildMode child("ask-instance", name);
+    answer.clear();
+    ChildIo io;
+    io.output = [&answer](const std::string& bytes) { answer += bytes; };
+    return runAndWait(executablePath(), kShowHidden, io);
+  };
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(answer, "");
+  ASSERT_TRUE(claimSingleInstance(name, "/srv/工作区"));
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(answer, "/srv/工作区");
+  EXPECT_EQ(ask(), 0);  // every later start is answered
+  EXPECT_EQ(answer, "/srv/工作区");
+}
+
 TEST(Volume, NamesTheFileSystemAndKnowsTheAcceptedOnes) {
   std::string name;
   ASSERT_TRUE(volumeFsName("Z:\\", name));
