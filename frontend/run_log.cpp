@@ -2,10 +2,10 @@
 #include "frontend/run_log.h"
 
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/clock.h"
 
 namespace keldan {
 
@@ -33,41 +33,19 @@ void rotateWhenLarge(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string stampedLines(const LogTime& t, const std::string& text) {
-  char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", t.year, t.month, t.day,
-                t.hour, t.minute, t.second, t.millisecond);
-  std::string out = stamp;
+std::string stampedLines(const std::string& stamp, const std::string& text) {
+  const std::string prefix = stamp + " ";
+  std::string out = prefix;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += '\n';
-      out += stamp;
+      out += prefix;
     } else {
       out += text[i];
     }
   }
   return out + '\n';
-}
-
-LogTime localTimeNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) %
-                  std::chrono::seconds(1);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
-  return LogTime{local.tm_year + 1900,
-                 local.tm_mon + 1,
-                 local.tm_mday,
-                 local.tm_hour,
-                 local.tm_min,
-                 local.tm_sec,
-                 static_cast<int>(ms.count())};
 }
 
 RunLog::~RunLog() {
@@ -99,7 +77,7 @@ bool RunLog::open(const std::string& file, bool createFolders, std::string& erro
 }
 
 void RunLog::write(const std::string& text) {
-  const std::string lines = stampedLines(localTimeNow(), text);
+  const std::string lines = stampedLines(platform::localTimeStamp(), text);
   std::lock_guard<std::mutex> lock(mutex_);
   if (!file_) return;
   std::fwrite(lines.data(), 1, lines.size(), file_);

@@ -14,16 +14,10 @@
 
 namespace keldan {
 
-struct LogTime {
-  int year, month, day, hour, minute, second, millisecond;
-};
-
-// Each line of the text ("\r\n", "\r" or "\n" end one) as "2024-05-01 14:03:07.123 LINE\n"; an
-// empty text gives one stamped empty line.
-std::string stampedLines(const LogTime& time, const std::string& text);
-
-// The local time now.
-LogTime localTimeNow();
+// Each line of the text ("\r\n", "\r" or "\n" end one) after the stamp and a blank:
+// "2024-05-01 14:03:07.123 LINE\n" (stamps: platform::localTimeStamp). An empty text gives one
+// stamped empty line.
+std::string stampedLines(const std::string& stamp, const std::string& text);
 
 inline constexpr uint64_t kLogRotateBytes = 4u << 20;
 

@@ -41,7 +41,9 @@ constexpr unsigned kChildTickMs = 100;
 int runAndWait(const std::string& commandLine, int show, const ChildIo& io);
 
 // Starts the command line without waiting; the child is detached and outlives this program.
-// False when it cannot be started.
+// False when it cannot be started. On POSIX each line it writes goes to this process's standard
+// error as it was when it started (the run's log), after the local time and "| "
+// (clock.h localTimeStamp), also after this program has ended.
 bool startDetached(const std::string& commandLine, int show);
 
 // The program's own arguments as UTF-8, argv[0] left out: on POSIX argv as given; on Windows the

@@ -92,7 +92,8 @@ std::optional<ToolProgress> ProcessRunner::currentProgress() const {
   return current_;
 }
 
-int ProcessRunner::runAndWait(const std::string& commandLine, int show, ToolReport* report) const {
+int ProcessRunner::runAndWait(const std::string& commandLine, int show, ToolReport* report,
+                              const ToolEnvironment& environment) const {
   log(runLogLine(commandLine));
   const int64_t start = platform::performanceCounter();
   ToolReportFile file(nextReportFile());
@@ -104,6 +105,7 @@ int ProcessRunner::runAndWait(const std::string& commandLine, int show, ToolRepo
   };
   OutputLines lines([this](const std::string& line) { log(outputLogLine(line)); });
   platform::ChildIo io;
+  io.environment = environment;
   if (!file.path().empty())
     io.environment.emplace_back(kReportVariable, platform::hostPath(file.path()));
   // Without a log the tool writes to this process's own output, as before.

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/tool_report.h"
 
@@ -45,6 +47,10 @@ class OutputLines {
   std::string pending_;
 };
 
+// Entries a tool gets in its environment besides this process's own: name, value (for our imagex
+// KELDAN_FULL_CAPTURE or KELDAN_EARLIER_WIM, say). The runner adds KELDAN_REPORT itself.
+using ToolEnvironment = std::vector<std::pair<std::string, std::string>>;
+
 class ProcessRunner {
  public:
   using Observer = std::function<void(const ProcessRecord&)>;
@@ -60,8 +66,9 @@ class ProcessRunner {
   void setReportFolder(std::string folder);
 
   // The exit code, or -1 when the process cannot be started. `report`, when given, receives what
-  // the tool reported.
-  int runAndWait(const std::string& commandLine, int show, ToolReport* report = nullptr) const;
+  // the tool reported; `environment` is added to the tool's.
+  int runAndWait(const std::string& commandLine, int show, ToolReport* report = nullptr,
+                 const ToolEnvironment& environment = {}) const;
   // WinExec: starts without waiting; the result of the start is not used by callers.
   void startWithoutWaiting(const std::string& commandLine, int show) const;
 

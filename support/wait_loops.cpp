@@ -57,13 +57,14 @@ long long elapsedSeconds(int ticks, int periodMs) {
 }  // namespace
 
 void startWorkerCommand(const ProcessRunner& runner, const std::string& command,
-                        std::atomic<bool>& done, ToolReport* report) {
+                        std::atomic<bool>& done, ToolReport* report,
+                        const ToolEnvironment& environment) {
   done.store(false, std::memory_order_release);
   gRunningWorkers.fetch_add(1);
-  platform::startDetachedThread([&runner, command, &done, report] {
+  platform::startDetachedThread([&runner, command, &done, report, environment] {
     DoneOnExit mark(done);
     try {
-      runner.runAndWait(command, platform::kShowHidden, report);
+      runner.runAndWait(command, platform::kShowHidden, report, environment);
     } catch (...) {
       // The exit code is not used; a failure still ends the wait.
     }

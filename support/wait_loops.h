@@ -7,11 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace keldan {
 
 class ProcessRunner;
 struct ToolReport;
+using ToolEnvironment = std::vector<std::pair<std::string, std::string>>;
 
 struct WaitSink {
   std::function<int()> position;  // ProgressBar1's position
@@ -26,9 +29,10 @@ struct WaitSink {
 
 // The worker: runs `command` hidden and waits, then sets `done` (release), whatever the result.
 // Started on a detached thread; `command` must not change while it runs. `report`, when given,
-// receives what the tool reported, before `done` is set.
+// receives what the tool reported, before `done` is set; `environment` is added to the tool's.
 void startWorkerCommand(const ProcessRunner& runner, const std::string& command,
-                        std::atomic<bool>& done, ToolReport* report = nullptr);
+                        std::atomic<bool>& done, ToolReport* report = nullptr,
+                        const ToolEnvironment& environment = {});
 
 // Runs `job` on a detached thread and sets `done` after it, also when it throws.
 void startWorkerJob(std::function<void()> job, std::atomic<bool>& done);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/clock.h"
 #include "platform/posix/child_registry.h"
 #include "platform/posix/process_parts.h"
 #include "platform/stop_request.h"
@@ -182,6 +183,34 @@ void defaultStopSignals() {
   ::_exit(127);
 }
 
+// In the detached start's relay process: each line read from `fd` goes to standard error (the
+// run's log) after the local time and "| ", as long as the program writes; then the process ends.
+[[noreturn]] void relayStampedLines(int fd) {
+  defaultStopSignals();
+  std::string pending;
+  char buffer[4096];
+  const auto emit = [&pending] {
+    const std::string line = localTimeStamp() + " | " + pending + "\n";
+    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+    pending.clear();
+  };
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n' || buffer[i] == '\r') {
+        if (!pending.empty()) emit();
+      } else {
+        pending += buffer[i];
+      }
+    }
+  }
+  if (!pending.empty()) emit();
+  ::_exit(0);
+}
+
 }  // namespace
 
 std::vector<std::string> programArguments(int argc, char** argv) {
@@ -256,12 +285,28 @@ bool startDetached(const std::string& commandLine, int /*show*/) {
   if (middle == 0) {
     ::close(report[0]);
     ::setsid();
+    // The program's output goes through a relay that stamps each line with its time.
+    int output[2] = {-1, -1};
+    const bool relayed = ::pipe(output) == 0;
     pid_t child = ::fork();
-    if (child == 0) becomeLaunch(launch, report[1]);
+    if (child == 0) {
+      if (relayed) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(output[1], STDERR_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
+      }
+      becomeLaunch(launch, report[1]);
+    }
     if (child < 0) {
       int err = errno;
       ssize_t ignored = ::write(report[1], &err, sizeof err);
       (void)ignored;
+    }
+    if (relayed && child > 0 && ::fork() == 0) {
+      ::close(report[1]);
+      ::close(output[1]);
+      relayStampedLines(output[0]);
     }
     ::_exit(0);
   }

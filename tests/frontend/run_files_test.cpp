@@ -44,7 +44,7 @@ TEST(LogFile, TheStateFolderOfTheUser) {
 #endif
 
 TEST(RunLog, EveryLineHasItsTime) {
-  const LogTime t{2026, 3, 4, 5, 6, 7, 89};
+  const std::string t = "2026-03-04 05:06:07.089";
   EXPECT_EQ(stampedLines(t, "run: imagex"), "2026-03-04 05:06:07.089 run: imagex\n");
   EXPECT_EQ(stampedLines(t, "[问题] a\r\rb\r\nc"),
             "2026-03-04 05:06:07.089 [问题] a\n2026-03-04 05:06:07.089 \n"

@@ -2,7 +2,9 @@
 // cmd built-ins, whole long command lines and the detached start.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "tests/platform/child_mode.h"
 #include "tests/platform/scratch_folder.h"
@@ -197,6 +200,30 @@ TEST(StartDetached, RunsTheCmdBuiltinsToo) {
   for (int i = 0; i < 100 && dir.exists("QIMPETEMP"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(dir.exists("QIMPETEMP"));
+}
+
+// What a detached program writes comes to our standard error as it was when it started, each
+// line after its time and "| ", also when it writes after the start returned.
+TEST(StartDetached, ItsOutputComesStampedToOurStandardError) {
+  ScratchFolder dir;
+  dir.write("err.txt", "");
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(dir.host("err.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(file, 0);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  const bool started = startDetached("cmd /c RD /S /Q \"" + dir.win("no-such") + "\"", kShowHidden);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ASSERT_TRUE(started);
+  for (int i = 0; i < 100 && dir.read("err.txt").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string text = dir.read("err.txt");
+  ASSERT_EQ(text.size(), 24u + 2 + 42 + 1) << text;
+  EXPECT_EQ(text.substr(24), "| The system cannot find the file specified.\n");
+  EXPECT_TRUE(text[4] == '-' && text[10] == ' ' && text[13] == ':' && text[19] == '.' &&
+              text[23] == ' ')
+      << text;
 }
 
 }  // namespace

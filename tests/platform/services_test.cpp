@@ -128,6 +128,13 @@ TEST(Clock, CountsNanosecondsAndGivesUtc) {
   UtcTime t = utcNow();
   EXPECT_GE(t.year, 2024);
   EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour < 24);
+  // "2026-03-04 05:06:07.089": the local time of a log line.
+  const std::string stamp = localTimeStamp();
+  ASSERT_EQ(stamp.size(), 23u) << stamp;
+  EXPECT_EQ(stamp.find_first_not_of("0123456789-: ."), std::string::npos) << stamp;
+  EXPECT_EQ(stamp.substr(4, 1) + stamp.substr(7, 1) + stamp.substr(10, 1) + stamp.substr(13, 1) +
+                stamp.substr(16, 1) + stamp.substr(19, 1),
+            "-- ::.");
 }
 
 TEST(Thread, RunsTheJobDetached) {
