@@ -10,6 +10,7 @@
 #include "support/build_target.h"
 #include "support/journal_undo.h"
 #include "support/nt6_packaging.h"
+#include "support/tool_report.h"
 
 namespace keldan {
 
@@ -41,10 +42,12 @@ struct CoreSizes {
 
 // The worker: the command it runs (a capture or the hand-off) and its done flag, set by the
 // worker thread and read by the wait loops. The command must not change while the worker runs.
+// What its tool reported (a capture: what it captured, updated or reused) is there once done.
 struct Worker {
   std::atomic<bool> done{false};
   std::string command;
   std::atomic<int> exitCode{-1};  // of the command, once done (-1: it could not start)
+  ToolReport report;
 };
 
 struct BuildState {

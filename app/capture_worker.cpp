@@ -11,16 +11,32 @@ int captureOnWorker(const StepContext& ctx, const std::string& command, int capt
   ctx.ui.showProgressBar(true);
   worker.command = command;
   worker.exitCode.store(-1, std::memory_order_relaxed);
+  worker.report = ToolReport{};
   worker.done.store(false, std::memory_order_release);
   const ProcessRunner& runner = ctx.runner;
   startWorkerJob(
       [&runner, &worker] {
-        worker.exitCode.store(runner.runAndWait(worker.command, platform::kShowHidden),
-                              std::memory_order_relaxed);
+        worker.exitCode.store(
+            runner.runAndWait(worker.command, platform::kShowHidden, &worker.report),
+            std::memory_order_relaxed);
       },
       worker.done);
-  captureWait(worker.done, captureSeconds, progressPrefix, settle, ctx.report.waitSink());
-  // The done flag is stored (release) after the exit code and was read (acquire) by the wait.
+  WaitSink sink = ctx.report.waitSink();
+  // Our imagex reports the bytes it has written: the bar follows them (wait_loops.h).
+  sink.toolPercent = [&runner]() -> std::optional<int> {
+    const std::optional<ToolProgress> p = runner.currentProgress();
+    if (!p || p->total == 0) return std::nullopt;
+    return static_cast<int>(p->done * 100 / p->total);
+  };
+  captureWait(worker.done, captureSeconds, progressPrefix, settle, sink);
+  // The done flag is stored (release) after the exit code and the report and was read (acquire)
+  // by the wait. What the tool says it did belongs to the run's last line: the image by its name.
+  if (worker.report.capture) {
+    const std::vector<std::string> args = platform::splitCommandLine(command);
+    const std::string wim = args.size() > 3 ? args[3] : std::string();
+    ctx.ui.tell(StoryPart::Capture,
+                captureStoryText(wim.substr(wim.find_last_of("\\/") + 1), *worker.report.capture));
+  }
   return worker.exitCode.load(std::memory_order_relaxed);
 }
 

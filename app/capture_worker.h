@@ -12,10 +12,11 @@
 namespace keldan {
 
 // Shows the bar, starts `command` on the context's worker (kept there as its command) and waits
-// until it is done: captureSeconds paces the bar, and the last report line becomes
-// progressPrefix + the elapsed seconds. Returns, after the core's settle pause, the tool's exit
-// code (-1 when it could not start).
+// until it is done: captureSeconds paces the bar (or the bytes the tool reports, when it does),
+// and the last report line becomes progressPrefix + the elapsed seconds. Returns, after the
+// core's settle pause, the tool's exit code (-1 when it could not start); the worker's report
+// then holds what the tool reported.
 int captureOnWorker(const StepContext& ctx, const std::string& command, int captureSeconds,
-                     const std::string& progressPrefix, SettlePause settle);
+                    const std::string& progressPrefix, SettlePause settle);
 
 }  // namespace keldan

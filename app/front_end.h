@@ -6,6 +6,8 @@
 #include <string>
 
 #include "support/process_runner.h"
+#include "support/run_story.h"
+#include "support/tool_report.h"
 
 namespace keldan {
 
@@ -25,6 +27,13 @@ class FrontEnd {
   virtual void error(const std::string& text) = 0;
   virtual void note(const std::string& text) = 0;  // for the record only
   virtual void processStarted(const ProcessRecord& record) = 0;
+  // A line for the run's log only (the tools' command lines, output and exit codes); may come
+  // from the worker thread.
+  virtual void log(const std::string& line) { (void)line; }
+  // The running tool's own progress (bytes done of the total); may come from the worker thread.
+  virtual void toolProgress(const ToolProgress& progress) { (void)progress; }
+  // The run's story, given just before closed() or endLoop(): what its last line tells.
+  virtual void story(const RunStory& story) { (void)story; }
 };
 
 }  // namespace keldan

@@ -5,6 +5,7 @@
 #include "app/restore.h"
 #include "app/restore_report.h"
 #include "app/startup_checks.h"
+#include "app/startup_plan.h"
 #include "platform/files.h"
 #include "platform/inside_root.h"
 #include "platform/locale.h"
@@ -19,63 +20,19 @@
 
 namespace keldan {
 
-namespace {
-
-std::string folderOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-constexpr uint32_t kBootFileAttributes =
-    platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem;
-
-// Boot files of MYCD\AXPE set after NTD.COM, in this order, with their attributes.
-struct BootFileAttribute {
-  const char* name;
-  uint32_t attributes;
-};
-const BootFileAttribute kBootFileAttributeList[] = {
-    {"N6X", kBootFileAttributes},           {"BCD", kBootFileAttributes},
-    {"VBE\\MENU.LST", kBootFileAttributes}, {"NTVPE", kBootFileAttributes},
-    {"PXEWIM.0", kBootFileAttributes},      {"PXE_WIM.BIN", kBootFileAttributes},
-    {"SETUPLDR.BIN", kBootFileAttributes},  {"SETUPLDR.NTV", kBootFileAttributes},
-    {"WM03", kBootFileAttributes},          {"BOOTMGR", kBootFileAttributes},
-    {"BOOTFIX.BIN", platform::kAttrNormal}, {"FILE\\DIRER.BIN", kBootFileAttributes},
-};
-
-StartupFacts gatherStartupFacts(const std::string& axpe) {
-  using platform::fileExists;
-  using platform::folderExists;
-  StartupFacts f;
-  f.morvantExe = fileExists(axpe + "MORVANT.EXE");
-  f.ntdCom = fileExists(axpe + "NTD.COM");
-  f.bootmgr = fileExists(axpe + "BOOTMGR");
-  f.bcd = fileExists(axpe + "BCD");
-  f.imgsFolder = folderExists(axpe + "IMGS");
-  f.vbeFolder = folderExists(axpe + "VBE");
-  f.setupldrBin = fileExists(axpe + "SETUPLDR.BIN");
-  f.ovnUdInCurrentFolder = fileExists("OVN_UD.exe");
-  f.menuLst = fileExists(axpe + "VBE\\MENU.LST");
-  f.digselectLst = fileExists(axpe + "VBE\\DIGSELECT.LST4UD");
-  f.nt6Script = fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI");
-  f.nt6Peload = fileExists(axpe + "NT6X\\PELOAD");
-  f.nt6Folder = folderExists(axpe + "..\\..\\NT6XCORE");
-  return f;
-}
-
-}  // namespace
-
-MainForm::MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath)
+MainForm::MainForm(FrontEnd& frontEnd, ToolStore tools, std::string workspaceFolder)
     : frontEnd_(frontEnd),
       tools_(std::move(tools)),
-      programPath_(std::move(programPath)),
+      workspaceFolder_(std::move(workspaceFolder)),
       report_(window_, [this] { pumpMessages(); }) {
   runner_.setObserver([this](const ProcessRecord& record) { frontEnd_.processStarted(record); });
+  runner_.setLog([this](const std::string& line) { frontEnd_.log(line); });
+  runner_.setProgressSink([this](const ToolProgress& p) { frontEnd_.toolProgress(p); });
 }
 
 MainForm::~MainForm() { guardWorkspace(""); }
 
-std::string MainForm::workRoot() const { return platform::shortPathName(folderOf(programPath_)); }
+std::string MainForm::workRoot() const { return platform::shortPathName(workspaceFolder_); }
 
 StepContext MainForm::stepContext() {
   return StepContext{
@@ -85,7 +42,7 @@ StepContext MainForm::stepContext() {
 }
 
 std::string MainForm::longProgramFolder() const {
-  std::string folder = platform::longPathName(folderOf(programPath_));
+  std::string folder = platform::longPathName(workspaceFolder_);
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   return folder;
 }
@@ -96,28 +53,17 @@ void MainForm::FormCreate() {
   // From here on no file change of this run leaves the workspace, the close's included.
   guardWorkspace(workRoot());
   state_.AxpeDir = workRoot() + "MYCD\\AXPE\\";
-  const std::string& axpe = state_.AxpeDir;
-
-  const std::string pathMessage = pathCheckMessage(axpe);
-  if (!pathMessage.empty()) abort(pathMessage);
-
-  const std::string root = axpe.substr(0, 3);
-  std::string fsName;
-  const bool queryOk = platform::volumeFsName(root, fsName);
-  const std::string volumeMessage = volumeCheckMessage(root, queryOk, fsName);
-  if (!volumeMessage.empty()) abort(volumeMessage);
+  // The checks decide on what the workspace holds now; what they change is carried out here.
+  const StartupPlan plan = planStartup(state_.AxpeDir);
+  if (plan.failure == StartupPlan::Failure::Path || plan.failure == StartupPlan::Failure::Volume)
+    abort(plan.message);
   checkRealFolders();
-
   checkJournals();
-
-  if (nt6CoreFilesLost(
-          platform::fileExists(axpe + "NT6X\\PELOAD"),
-          platform::fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\pecmd.ini")))
-    abort(kCoreFilesMessage);
-
+  if (plan.failure == StartupPlan::Failure::Nt6Core) abort(plan.message);
   setBootFileAttributes();
-  window_.setStartupHints(platform::folderExists(axpe + "..\\..\\8PE_EFI"));
-  applyEnablingRules();
+  window_.setStartupHints(plan.efiFolder);
+  if (plan.items.keyFilesMissing) abort(kKeyFilesMissingMessage);
+  window_.enableStartupItems(plan.items);
 }
 
 void MainForm::checkRealFolders() {
@@ -154,15 +100,20 @@ bool MainForm::confirmForeignJournal(const JournalPlace& place) {
 
 void MainForm::setBootFileAttributes() {
   const std::string& axpe = state_.AxpeDir;
-  if (!setAttrIfExists(axpe + "NTD.COM", kBootFileAttributes)) abort(kCoreFilesMessage);
-  for (const BootFileAttribute& entry : kBootFileAttributeList)
-    setAttrIfExists(axpe + entry.name, entry.attributes);
-}
-
-void MainForm::applyEnablingRules() {
-  const StartupItems items = decideStartupItems(gatherStartupFacts(state_.AxpeDir));
-  if (items.keyFilesMissing) abort(kKeyFilesMissingMessage);
-  window_.enableStartupItems(items);
+  size_t changed = 0;
+  const auto set = [&axpe, &changed](const char* name, uint32_t attributes) {
+    const bool differs = platform::pathExists(axpe + name) &&
+                         (platform::getAttributes(axpe + name) & 0x7) != (attributes & 0x7);
+    const bool done = setAttrIfExists(axpe + name, attributes);
+    if (done && differs) ++changed;
+    return done;
+  };
+  if (!set("NTD.COM", kBootFileAttributes)) abort(kCoreFilesMessage);
+  for (const BootFileAttribute& entry : kBootFileAttributeList) set(entry.name, entry.attributes);
+  if (changed > 0)
+    tell(StoryPart::Lasting, "the attributes of " + std::to_string(changed) +
+                                 (changed == 1 ? " boot file" : " boot files") +
+                                 " in MYCD\\AXPE were set");
 }
 
 void MainForm::RadioButton4Click() {
@@ -179,6 +130,7 @@ void MainForm::pumpMessages() {
 
 void MainForm::message(const std::string& text) {
   closeIfStopRequested();
+  if (!closing_) lastCause_ = CloseCause{CloseCause::Kind::CheckFailed, text};
   // A run that is being stopped shows no box (a log-off does not wait for OK): the record has it.
   if (closing_ && platform::stopRequested()) {
     note(text);
@@ -189,7 +141,12 @@ void MainForm::message(const std::string& text) {
 
 bool MainForm::ask(const std::string& caption, const std::string& text, unsigned style) {
   closeIfStopRequested();
-  return frontEnd_.question(caption, text, style);
+  const bool yes = frontEnd_.question(caption, text, style);
+  // A question is named by its caption when that is the question itself, else by its text.
+  const bool captionAsks = caption.size() >= 3 && caption.compare(caption.size() - 3, 3, "？") == 0;
+  lastCause_ =
+      yes ? CloseCause{} : CloseCause{CloseCause::Kind::Declined, captionAsks ? caption : text};
+  return yes;
 }
 
 void MainForm::closeIfStopRequested() {
@@ -198,7 +155,21 @@ void MainForm::closeIfStopRequested() {
 
 void MainForm::note(const std::string& text) { frontEnd_.note(text); }
 
+void MainForm::tell(StoryPart part, const std::string& text) {
+  story_.add(part, text);
+  frontEnd_.log("story: " + text);
+}
+
+CloseCause MainForm::causeOfClose() const {
+  if (const int stopCode = platform::stopRequested())
+    return CloseCause{CloseCause::Kind::Signal, stopSignalName(stopCode)};
+  if (closeCause_.kind != CloseCause::Kind::Unknown) return closeCause_;
+  if (closeExitCode_ == 0) return CloseCause{CloseCause::Kind::ExitItem, ""};
+  return lastCause_;
+}
+
 void MainForm::close() {
+  story_.closeReason = closeReasonText(causeOfClose());
   closing_ = true;
   if (const int stopCode = platform::stopRequested()) {
     closeExitCode_ = stopCode;
@@ -211,16 +182,20 @@ void MainForm::close() {
                       state_.journalTrust);
   for (const std::string& line : restoreNotes(workRoot(), result)) note(line);
   if (result.anythingKept()) reportKept(result);
-  frontEnd_.closed(restoreSummary(workRoot(), result));
+  frontEnd_.story(story_);
+  frontEnd_.closed();
   throw EndOfRun{closeExitCode_};
 }
 
 void MainForm::reportKept(const RestoreResult& result) {
-  note("not put back: " + restoreSummary(workRoot(), result));
+  const std::string summary = restoreSummary(workRoot(), result);
+  story_.add(StoryPart::Kept, summary);
+  note("not put back: " + summary);
   message(keptItemsMessage(workRoot(), result));
 }
 
 void MainForm::fail(const std::string& text) {
+  if (!closing_) lastCause_ = CloseCause{CloseCause::Kind::Error, text};
   // After a stop request a failing step only reports what the stop did to its tool.
   if (platform::stopRequested())
     note(text);
@@ -233,6 +208,7 @@ void MainForm::minimise() { frontEnd_.minimise(); }
 
 void MainForm::endRun() {
   stopJournal();  // what the build leaves now is its result (or the sibling program's)
+  frontEnd_.story(story_);
   frontEnd_.endLoop();
 }
 

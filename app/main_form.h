@@ -21,6 +21,7 @@
 #include "app/step_context.h"
 #include "app/window_model.h"
 #include "support/process_runner.h"
+#include "support/run_story.h"
 #include "support/step_ui.h"
 #include "support/toolstore.h"
 
@@ -33,8 +34,9 @@ struct EndOfRun {
 
 class MainForm : public StepUi {
  public:
-  // programPath: the executable's full path, Windows form (the workspace root is its folder).
-  MainForm(FrontEnd& frontEnd, ToolStore tools, std::string programPath);
+  // workspaceFolder: the workspace root, Windows form, trailing backslash (the folder that holds
+  // the program, or the one the command line names).
+  MainForm(FrontEnd& frontEnd, ToolStore tools, std::string workspaceFolder);
   // The workspace is guarded (support/workspace_guard.h) from FormCreate to here.
   ~MainForm() override;
 
@@ -43,6 +45,7 @@ class MainForm : public StepUi {
   FrontEnd& frontEnd() { return frontEnd_; }
   const ToolStore& tools() const { return tools_; }
   const ProcessRunner& runner() const { return runner_; }
+  ProcessRunner& runner() { return runner_; }
   BuildState& state() { return state_; }
   ReportView& report() { return report_; }
 
@@ -50,10 +53,10 @@ class MainForm : public StepUi {
   // afresh), tools, runner and worker. The build state stays here; the step gets its parts.
   StepContext stepContext();
 
-  // WorkRoot: the short form of the program's folder with a trailing backslash; "" when the
+  // WorkRoot: the short form of the workspace folder with a trailing backslash; "" when the
   // short form cannot be had. Computed afresh on each call.
   std::string workRoot() const;
-  std::string longProgramFolder() const;  // long form, trailing backslash
+  std::string longProgramFolder() const;  // the workspace folder's long form, trailing backslash
 
   void FormCreate();         // the start-up checks; closes on a failed check
   void RadioButton4Click();  // the exit item: close
@@ -65,6 +68,7 @@ class MainForm : public StepUi {
   void message(const std::string& text) override;
   bool ask(const std::string& caption, const std::string& text, unsigned style) override;
   void note(const std::string& text) override;
+  void tell(StoryPart part, const std::string& text) override;
   void minimise() override;
   void endRun() override;              // leaves the message loop at the end of a build (no restore)
   [[noreturn]] void close() override;  // FormClose: restoreAndClean, then EndOfRun
@@ -79,6 +83,11 @@ class MainForm : public StepUi {
 
   // The exit code the close will report: 0 for the exit item, 1 otherwise.
   void setCloseExitCode(int code) { closeExitCode_ = code; }
+  // Why the next close happens, when the close itself cannot tell (a refused target). Otherwise
+  // the close names the signal, the exit item, the error, the failed check or the declined
+  // question that came last.
+  void setCloseCause(CloseCause cause) { closeCause_ = std::move(cause); }
+  const RunStory& story() const { return story_; }
 
   // The answer, given beforehand, to the start-up question whether a journal this program did not
   // write for this folder is to be undone here (a headless run's option); without it the question
@@ -88,21 +97,24 @@ class MainForm : public StepUi {
  private:
   void checkRealFolders();
   void setBootFileAttributes();
-  void applyEnablingRules();
   void checkJournals();
   bool confirmForeignJournal(const JournalPlace& place);
+  CloseCause causeOfClose() const;
   void reportKept(const RestoreResult& result);
 
   FrontEnd& frontEnd_;
   ToolStore tools_;
   ProcessRunner runner_;
-  std::string programPath_;
+  std::string workspaceFolder_;
   WindowModel window_;
   ReportView report_;
   BuildState state_;
   int closeExitCode_ = 1;
   bool closing_ = false;
   std::optional<bool> foreignJournalAnswer_;
+  RunStory story_;
+  CloseCause closeCause_;  // set by setCloseCause
+  CloseCause lastCause_;   // the dialog or error that came last
 };
 
 }  // namespace keldan

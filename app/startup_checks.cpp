@@ -58,14 +58,46 @@ std::string udHint(bool efiFolderExists) {
 
 namespace {
 
-bool udItemEnabled(const StartupFacts& f) {
-  if (!f.ovnUdInCurrentFolder) return false;
-  if (!f.menuLst && !f.digselectLst) return true;
-  if (f.menuLst && f.digselectLst) return (f.nt6Script && f.nt6Peload) || !f.nt6Folder;
-  return false;  // exactly one of the two menu files
+std::string missing(const char* name) { return std::string("MYCD\\AXPE\\") + name + " is missing"; }
+
+TargetRuling offered() { return TargetRuling{true, ""}; }
+TargetRuling ruledOut(std::string reason) { return TargetRuling{false, std::move(reason)}; }
+
+TargetRuling ruleUd(const StartupFacts& f) {
+  if (!f.ovnUdInCurrentFolder) return ruledOut("OVN_UD.exe is missing from the current folder");
+  if (!f.menuLst && !f.digselectLst) return offered();
+  if (f.menuLst != f.digselectLst)
+    return ruledOut(f.menuLst ? missing("VBE\\DIGSELECT.LST4UD") + " (VBE\\MENU.LST is there)"
+                              : missing("VBE\\MENU.LST") + " (VBE\\DIGSELECT.LST4UD is there)");
+  if (!f.nt6Folder || (f.nt6Script && f.nt6Peload)) return offered();
+  return ruledOut(f.nt6Script ? missing("NT6X\\PELOAD")
+                              : "NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI is missing");
 }
 
 }  // namespace
+
+TargetRuling ruleTarget(const StartupFacts& f, BuildTarget target) {
+  if (target == BuildTarget::None) return ruledOut("no target");
+  if (target == BuildTarget::Exit) return offered();
+  if (!f.ntdCom) return ruledOut(missing("NTD.COM"));
+  if (!f.morvantExe) return ruledOut(missing("MORVANT.EXE"));
+  switch (target) {
+    case BuildTarget::Grub4dosIso:
+    case BuildTarget::DiskInstall:
+      return offered();
+    case BuildTarget::BootmgrIso:
+      if (!f.bootmgr) return ruledOut(missing("BOOTMGR"));
+      return f.bcd ? offered() : ruledOut(missing("BCD"));
+    case BuildTarget::SetupldrIso:
+      if (f.imgsFolder) return ruledOut("MYCD\\AXPE\\IMGS is there (a SETUPLDR image has none)");
+      if (f.vbeFolder) return ruledOut("MYCD\\AXPE\\VBE is there (a SETUPLDR image has none)");
+      return f.setupldrBin ? offered() : ruledOut(missing("SETUPLDR.BIN"));
+    case BuildTarget::UdDisk:
+      return ruleUd(f);
+    default:
+      return ruledOut("no target");
+  }
+}
 
 StartupItems decideStartupItems(const StartupFacts& f) {
   StartupItems items;
@@ -73,17 +105,14 @@ StartupItems decideStartupItems(const StartupFacts& f) {
     items.keyFilesMissing = true;
     return items;
   }
-  items.diskInstall = items.grub4dosIso = true;
+  items.diskInstall = ruleTarget(f, BuildTarget::DiskInstall).offered;
+  items.grub4dosIso = ruleTarget(f, BuildTarget::Grub4dosIso).offered;
   items.checked = BuildTarget::Grub4dosIso;
-  if (f.bootmgr && f.bcd) {
-    items.bootmgrIso = true;
-    items.checked = BuildTarget::BootmgrIso;
-  }
-  if (!f.imgsFolder && !f.vbeFolder && f.setupldrBin) {
-    items.setupldrIso = true;
-    items.checked = BuildTarget::SetupldrIso;
-  }
-  items.udDisk = udItemEnabled(f);
+  items.bootmgrIso = ruleTarget(f, BuildTarget::BootmgrIso).offered;
+  if (items.bootmgrIso) items.checked = BuildTarget::BootmgrIso;
+  items.setupldrIso = ruleTarget(f, BuildTarget::SetupldrIso).offered;
+  if (items.setupldrIso) items.checked = BuildTarget::SetupldrIso;
+  items.udDisk = ruleTarget(f, BuildTarget::UdDisk).offered;
   return items;
 }
 

@@ -61,6 +61,15 @@ struct StartupItems {
   BuildTarget checked = BuildTarget::None;  // left checked: SETUPLDR, else BOOTMGR, else GRUB4DOS
 };
 
+// Whether the workspace offers a target, and when not, what rules it out: the missing file (or
+// the entry that must not be there), named relative to the workspace ("MYCD\AXPE\BCD is
+// missing"). The enabling rules below are these rulings.
+struct TargetRuling {
+  bool offered = false;
+  std::string reason;  // "" when offered
+};
+TargetRuling ruleTarget(const StartupFacts& facts, BuildTarget target);
+
 StartupItems decideStartupItems(const StartupFacts& facts);
 
 }  // namespace keldan

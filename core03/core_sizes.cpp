@@ -33,28 +33,33 @@ void askOverTrimmed(StepUi& ui, const char* question) {
 
 }  // namespace
 
-CoreSizes checkCoreSizes(StepUi& ui, const std::string& root) {
-  CoreSizes sizes;
-  if (platform::folderExists(root + "NT6XCORE")) {
-    sizes.sizeNt6x = platform::folderTreeSize(root + "NT6XCORE");
-    bool hive = platform::fileExists(root + "NT6XCORE\\WINDOWS\\SYSTEM32\\CONFIG\\DRIVERS");
-    if (isOverTrimmed(sizes.sizeNt6x, nt6MinimumSize(hive)))
-      askOverTrimmed(ui, kNt6OverTrimQuestion);
+CoreMeasure measureCores(const std::string& root) {
+  CoreMeasure m;
+  m.nt6Present = platform::folderExists(root + "NT6XCORE");
+  if (m.nt6Present) {
+    m.sizes.sizeNt6x = platform::folderTreeSize(root + "NT6XCORE");
+    m.nt6Minimum =
+        nt6MinimumSize(platform::fileExists(root + "NT6XCORE\\WINDOWS\\SYSTEM32\\CONFIG\\DRIVERS"));
+    m.nt6OverTrimmed = isOverTrimmed(m.sizes.sizeNt6x, m.nt6Minimum);
   }
-
-  sizes.size03pe = platform::folderTreeSize(root + "03PECORE");
-  bool nwim = platform::folderExists(root + "MYCD\\AXPE\\PE_NVS\\NWIM");
-  if (isOverTrimmed(sizes.size03pe, core03MinimumSize(nwim)))
-    askOverTrimmed(ui, kCore03OverTrimQuestion);
-
-  sizes.sizeMycd = platform::folderTreeSize(root + "MYCD");
+  m.sizes.size03pe = platform::folderTreeSize(root + "03PECORE");
+  m.core03Minimum = core03MinimumSize(platform::folderExists(root + "MYCD\\AXPE\\PE_NVS\\NWIM"));
+  m.core03OverTrimmed = isOverTrimmed(m.sizes.size03pe, m.core03Minimum);
+  m.sizes.sizeMycd = platform::folderTreeSize(root + "MYCD");
   // The volume that holds the workspace; on Windows the same as its drive "X:".
-  sizes.freeBytes = platform::volumeFreeBytes(root);
-  sizes.known = true;
+  m.sizes.freeBytes = platform::volumeFreeBytes(root);
+  m.sizes.known = true;
+  m.needed = spaceNeeded(m.sizes.size03pe, m.sizes.sizeNt6x, m.sizes.sizeMycd);
+  m.enoughSpace = m.needed <= m.sizes.freeBytes;
+  return m;
+}
 
-  if (spaceNeeded(sizes.size03pe, sizes.sizeNt6x, sizes.sizeMycd) > sizes.freeBytes)
-    ui.abort(lowSpaceMessage(root));
-  return sizes;
+CoreSizes checkCoreSizes(StepUi& ui, const std::string& root) {
+  const CoreMeasure m = measureCores(root);
+  if (m.nt6OverTrimmed) askOverTrimmed(ui, kNt6OverTrimQuestion);
+  if (m.core03OverTrimmed) askOverTrimmed(ui, kCore03OverTrimQuestion);
+  if (!m.enoughSpace) ui.abort(lowSpaceMessage(root));
+  return m.sizes;
 }
 
 }  // namespace keldan

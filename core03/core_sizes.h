@@ -31,6 +31,19 @@ uint64_t spaceNeeded(uint64_t size03pe, uint64_t sizeNt6x, uint64_t sizeMycd);
 // The drive letter (first character of WorkRoot) followed by "盘可用空间太少啦！".
 std::string lowSpaceMessage(const std::string& workRoot);
 
+// What the core checks find, before they ask anything: the sizes (sizeNt6x 0 without NT6XCORE),
+// the minimum of each core, which core is over-trimmed, the space a build needs and whether the
+// volume has it. Reads only.
+struct CoreMeasure {
+  CoreSizes sizes;
+  bool nt6Present = false;
+  uint64_t nt6Minimum = 0, core03Minimum = 0;
+  bool nt6OverTrimmed = false, core03OverTrimmed = false;
+  uint64_t needed = 0;
+  bool enoughSpace = false;
+};
+CoreMeasure measureCores(const std::string& root);
+
 // Measures the cores, MYCD and the free space of the workspace volume at root (WorkRoot) and asks
 // about an over-trimmed core; the sizes it found (sizeNt6x 0 without NT6XCORE). "No" at an
 // over-trim question closes the window; so does too little free space, after the message.

@@ -19,10 +19,8 @@ const char* const kMultiCoreRepairText =
 namespace {
 
 bool wantsMultiCore(StepUi& ui, const std::string& root) {
-  bool usb3 = platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\RUSB3HUB.SYS") ||
-              platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\USBFILT.SYS");
   return presetAnswer(ui, root, kMultiCorePresetKey, kMultiCoreCaption,
-                      multiCoreQuestionText(!usb3), kStyleDefaultYes);
+                      multiCoreQuestionTextOf(root), kStyleDefaultYes);
 }
 
 // The originals leave for their "one" backups, in the order of the table; false at the first
@@ -54,6 +52,17 @@ bool patchMoveAndSave(const std::string& root) {
 }
 
 }  // namespace
+
+std::string multiCoreQuestionTextOf(const std::string& root) {
+  const bool usb3 =
+      platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\RUSB3HUB.SYS") ||
+      platform::fileExists(root + "03PECORE\\WXPE\\SYSTEM32\\DRIVERS\\USBFILT.SYS");
+  return multiCoreQuestionText(!usb3);
+}
+
+bool multiCoreStepApplies(const std::string& root) {
+  return platform::folderExists(root + "03PECORE") && platform::folderExists(root + "03PEMUC");
+}
 
 std::string multiCoreQuestionText(bool withMemoryNote) {
   std::string text = "\r\r常规03PE默认在多核CPU或单核CPU计算机上只能\r使用一核";

@@ -18,6 +18,11 @@ extern const char* const kMultiCoreRepairText;  // the repair message of the val
 
 // The question text; the 128 MB note is part of it when the core has neither USB 3 marker file.
 std::string multiCoreQuestionText(bool withMemoryNote);
+// The question text for the core at root (its USB 3 marker files decide the note).
+std::string multiCoreQuestionTextOf(const std::string& root);
+
+// Whether a build runs the step: 03PECORE and 03PEMUC exist.
+bool multiCoreStepApplies(const std::string& root);
 
 // The pipeline step. Does nothing when 03PECORE or 03PEMUC is missing. Closes the main window
 // when a backup cannot be parked (no message), or after the repair message when TXTSETUP.SIF

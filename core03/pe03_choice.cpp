@@ -36,11 +36,15 @@ void moveBuiltIn(const std::string& root) {
 
 }  // namespace
 
+bool builtIn03peQuestionApplies(const std::string& root) {
+  const bool package = platform::fileExists(root + "03PECORE\\AXPE\\PE_NVS\\OUTPART.WIM") ||
+                       platform::fileExists(root + "MYCD\\AXPE\\PE_NVS\\OUTPART.WIM");
+  return package && !platform::folderExists(root + "NT6XCORE");
+}
+
 Inject03Variant stage03peLayout(const StepContext& ctx) {
   const std::string& root = ctx.root;
-  bool package = platform::fileExists(root + "03PECORE\\AXPE\\PE_NVS\\OUTPART.WIM") ||
-                 platform::fileExists(root + "MYCD\\AXPE\\PE_NVS\\OUTPART.WIM");
-  if (!package || platform::folderExists(root + "NT6XCORE")) return Inject03Variant::Basic;
+  if (!builtIn03peQuestionApplies(root)) return Inject03Variant::Basic;
 
   if (presetAnswer(ctx.ui, root, kBuiltInPresetKey, kBuiltInCaption, builtInQuestionText(),
                    kStyleDefaultYes))

@@ -16,6 +16,11 @@ extern const char* const kBuiltInPresetKey;  // [PRESET] key of the packaging ch
 extern const char* const kBuiltInCaption;    // caption of the packaging question
 std::string builtInQuestionText();
 
+// Whether the packaging question comes (when the capture runs): a program package exists
+// (03PECORE\AXPE\PE_NVS\OUTPART.WIM or MYCD\AXPE\PE_NVS\OUTPART.WIM) and there is no NT6XCORE
+// folder.
+bool builtIn03peQuestionApplies(const std::string& root);
+
 // Decides and moves; the script variant that follows: Loader when a program package exists
 // (03PECORE\AXPE\PE_NVS\OUTPART.WIM or MYCD\AXPE\PE_NVS\OUTPART.WIM) and there is no NT6XCORE
 // folder (then the question or preset decides the layout), Basic otherwise (nothing moves).

@@ -9,9 +9,18 @@
 
 namespace keldan {
 
-namespace {
+const char* const kNt6PresetKey = "All-built-in NT6X PE";
 
-const char* const kPresetKey = "All-built-in NT6X PE";
+bool nt6PackagingQuestionApplies(const std::string& root) {
+  return platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\system)");
+}
+
+std::string nt6ProductPhraseOf(const std::string& root) {
+  return nt6ProductPhrase(
+      platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\drivers)"));
+}
+
+namespace {
 
 // The packed programs of PE_NVS that only a networked NT6 PE uses.
 const char* const kNetworkPackages[] = {"MSI.7Z", "OPERA.7Z", "THUNDER.7Z"};
@@ -66,13 +75,11 @@ void moveNt6AllBuiltIn(const std::string& root) {
 
 Nt6Packaging neizhint6wim(const StepContext& ctx) {
   const std::string& root = ctx.root;
-  if (!platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\system)"))
-    return Nt6Packaging::Undecided;
+  if (!nt6PackagingQuestionApplies(root)) return Nt6Packaging::Undecided;
 
-  const std::string phrase =
-      nt6ProductPhrase(platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\drivers)"));
-  if (!presetAnswer(ctx.ui, root, kPresetKey, nt6QuestionCaption(phrase), nt6QuestionText(phrase),
-                    kStyleDefaultYes))
+  const std::string phrase = nt6ProductPhraseOf(root);
+  if (!presetAnswer(ctx.ui, root, kNt6PresetKey, nt6QuestionCaption(phrase),
+                    nt6QuestionText(phrase), kStyleDefaultYes))
     return Nt6Packaging::External;
 
   moveNt6AllBuiltIn(root);

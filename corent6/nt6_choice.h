@@ -9,6 +9,13 @@ namespace keldan {
 
 struct StepContext;
 
+extern const char* const kNt6PresetKey;  // [PRESET] key of the all-built-in question
+
+// Whether neizhint6wim asks at all: the NT6 tree has WINDOWS\SYSTEM32\config\system.
+bool nt6PackagingQuestionApplies(const std::string& root);
+// The product phrase the question names, from the NT6 tree (config\drivers: Windows 8).
+std::string nt6ProductPhraseOf(const std::string& root);
+
 // "Windows 8 PE" when the NT6 tree has config\drivers, "Windows 7 PE" otherwise.
 std::string nt6ProductPhrase(bool hasConfigDrivers);
 

@@ -17,22 +17,13 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
 namespace keldan {
 
 namespace {
-
-bool makeParentFolders(const std::string& file, std::string& error) {
-  const std::filesystem::path parent = std::filesystem::u8path(file).parent_path();
-  std::error_code ec;
-  if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
-  std::filesystem::create_directories(parent, ec);
-  if (!ec) return true;
-  error = "cannot write the log file " + file + ": " + ec.message();
-  return false;
-}
 
 #ifdef _WIN32
 
@@ -122,10 +113,16 @@ static std::optional<std::string> readWideConsoleLine(HANDLE in) {
   return utf8;
 }
 
+int terminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(ownError(), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 bool sendToolOutputTo(const std::string& file, std::string& error) {
-  if (!makeParentFolders(file, error)) return false;
-  // Emptied first, then opened for appending, so that the tools' writes never overwrite each other.
-  HANDLE h = openInheritable(wide(file), CREATE_ALWAYS);
+  // Opened for appending, so that the writes of the tools and of the log never overwrite each
+  // other.
+  HANDLE h = openInheritable(wide(file), OPEN_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) {
     char text[256] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -177,10 +174,16 @@ void writeConsole(const std::string& text) {
   }
 }
 
+int terminalColumns() {
+  struct winsize size {};
+  if (::ioctl(g_err, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
 bool sendToolOutputTo(const std::string& file, std::string& error) {
-  if (!makeParentFolders(file, error)) return false;
-  // Appending: the tools' writes (a detached child's too) never overwrite each other.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  // Appending: the writes of the tools (a detached child's too) and of the log never overwrite
+  // each other.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot write the log file " + file + ": " + reasonOf(errno);
     return false;

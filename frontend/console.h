@@ -19,14 +19,18 @@ bool enableConsoleEscapes();
 // Writes the bytes to the program's own standard error, also after sendToolOutputTo.
 void writeConsole(const std::string& text);
 
+// The width of the terminal on standard error in columns; 0 when it is not a terminal or cannot
+// tell.
+int terminalColumns();
+
 // One line from standard input without its line end; nothing at its end.
 std::optional<std::string> readConsoleLine();
 
 // From now on the standard output and standard error of this process, which every process it
-// starts inherits (those that outlive it included), go to the file: created with its folders and
-// emptied. The program's own writes keep going to the original standard error through
-// writeConsole(). On failure nothing changes and `error` says "cannot write the log file FILE:
-// REASON".
+// starts without a pipe of its own inherits (those that outlive it included), are appended to the
+// file (created when missing; its folder must exist). The program's own writes keep going to the
+// original standard error through writeConsole(). On failure nothing changes and `error` says
+// "cannot write the log file FILE: REASON".
 bool sendToolOutputTo(const std::string& file, std::string& error);
 
 // As sendToolOutputTo, to the null device: the tools' output is dropped.

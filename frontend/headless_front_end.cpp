@@ -17,12 +17,13 @@ bool isHandoffCommand(const std::string& commandLine) {
 }
 
 HeadlessFrontEnd::HeadlessFrontEnd(Transcript& transcript, std::vector<bool> answers,
-                                   TerminalView* view, Asker ask, OutputFinder outputs)
+                                   TerminalView* view, Asker ask, OutputFinder outputs, RunLog* log)
     : transcript_(transcript),
       answers_(std::move(answers)),
       view_(view),
       ask_(std::move(ask)),
-      outputs_(std::move(outputs)) {}
+      outputs_(std::move(outputs)),
+      log_(log) {}
 
 void HeadlessFrontEnd::attach(WindowModel& window) {
   window.setListener([this, &window](const WindowEvent& e) {
@@ -52,6 +53,7 @@ void HeadlessFrontEnd::show(const std::string& line, bool always) {
 
 void HeadlessFrontEnd::message(const std::string& caption, const std::string& text) {
   show(messageEcho(caption, text), true);
+  log("message: " + messageEcho(caption, text));
   transcript_.write(messageEvent(caption, text));
 }
 
@@ -59,46 +61,86 @@ bool HeadlessFrontEnd::question(const std::string& caption, const std::string& t
                                 unsigned style) {
   const bool defaultYes = style != kStyleDefaultNo;
   bool answer = defaultYes;
+  std::string how = "default";
   if (nextAnswer_ < answers_.size()) {
     answer = answers_[nextAnswer_++];
-    show(questionEcho(caption, text, answer, "from --answers"));
+    how = "from --answers";
+    show(questionEcho(caption, text, answer, how));
   } else if (std::optional<bool> reply = ask_ ? ask_(caption, text, defaultYes) : std::nullopt) {
     answer = *reply;
+    how = "on the terminal";
   } else {
-    show(questionEcho(caption, text, answer, "default"));
+    show(questionEcho(caption, text, answer, how));
   }
+  log("question: " + questionEcho(caption, text, answer, how));
   transcript_.write(questionEvent(caption, text, style, answer));
   return answer;
 }
 
 void HeadlessFrontEnd::minimise() { transcript_.write(minimiseEvent()); }
 
+void HeadlessFrontEnd::story(const RunStory& story) { story_ = story; }
+
+void HeadlessFrontEnd::finish(const std::string& line, bool failed) {
+  const std::vector<bool> unused = unusedAnswers();
+  if (!unused.empty()) show(unusedAnswersLine(unused, answers_.size()), true);
+  std::string shown = line;
+  if (failed && log_ && log_->isOpen()) shown += logPointer(log_->path());
+  resultLine_ = shown;
+  log(line);
+  if (view_) view_->finish(shown);
+}
+
 void HeadlessFrontEnd::endLoop() {
   const std::vector<RunOutput> outputs = outputs_ ? outputs_() : std::vector<RunOutput>();
   const std::vector<std::string> commands = handoffs();
   transcript_.write(endEvent(outputs, commands));
-  if (!view_) return;
   std::string handoff;
   for (const std::string& c : commands) handoff += (handoff.empty() ? "" : ", then ") + c;
-  view_->finish(endResultLine(outputs, handoff, view_->seconds()));
+  const double seconds = view_ ? view_->seconds() : 0;
+  finish(endResultLine(outputs, handoff, seconds, story_), false);
 }
 
-void HeadlessFrontEnd::closed(const std::string& notPutBack) {
-  transcript_.write(closeEvent(notPutBack));
-  if (view_) view_->finish(closeResultLine(view_->seconds(), notPutBack));
+void HeadlessFrontEnd::closed() {
+  std::string kept;
+  for (const std::string& item : story_.kept) kept += (kept.empty() ? "" : "; ") + item;
+  transcript_.write(closeEvent(kept));
+  const double seconds = view_ ? view_->seconds() : 0;
+  const bool failed =
+      errorShown_ || story_.closeReason.rfind("the check failed", 0) == 0 || !story_.kept.empty();
+  finish(closeResultLine(seconds, story_), failed);
 }
 
 void HeadlessFrontEnd::error(const std::string& text) {
-  show("keldan: error: " + text, true);
+  errorShown_ = true;
+  const std::string line = "keldan: error: " + text;
+  show(line + (log_ && log_->isOpen() ? logPointer(log_->path()) : ""), true);
+  log("error: " + text);
   transcript_.write(errorEvent(text));
 }
 
 void HeadlessFrontEnd::note(const std::string& text) {
   show("keldan: " + text);
+  log("note: " + text);
   transcript_.write(noteEvent(text));
 }
 
+void HeadlessFrontEnd::log(const std::string& line) {
+  if (log_) log_->write(line);
+}
+
+void HeadlessFrontEnd::toolProgress(const ToolProgress& progress) {
+  transcript_.write(bytesEvent(progress));
+  if (view_) view_->toolProgress(progress);
+}
+
+std::vector<bool> HeadlessFrontEnd::unusedAnswers() const {
+  return std::vector<bool>(
+      answers_.begin() + static_cast<long>(std::min(nextAnswer_, answers_.size())), answers_.end());
+}
+
 void HeadlessFrontEnd::processStarted(const ProcessRecord& record) {
+  if (record.waited && view_) view_->toolEnded();
   if (isHandoffCommand(record.command)) {
     std::lock_guard<std::mutex> lock(handoffMutex_);
     handoffs_.push_back(record.command);

@@ -1,6 +1,7 @@
 // The headless front end: dialogs answered from a script (then on the terminal, then by the
 // default button), every change of the window model and every started process written to the
-// transcript and shown on the terminal view. No window, no message loop to pump.
+// transcript and shown on the terminal view, and the dialogs, notes, tools and the run's last
+// line written to the log. No window, no message loop to pump.
 #pragma once
 #include <functional>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "app/front_end.h"
 #include "app/window_model.h"
 #include "frontend/terminal_text.h"
+#include "frontend/run_log.h"
 #include "frontend/terminal_view.h"
 #include "frontend/transcript.h"
 
@@ -28,7 +30,7 @@ class HeadlessFrontEnd : public FrontEnd {
   // (when given) and otherwise gets its default button (0x2124: No, otherwise Yes). view, ask and
   // outputs may be left out.
   HeadlessFrontEnd(Transcript& transcript, std::vector<bool> answers, TerminalView* view = nullptr,
-                   Asker ask = nullptr, OutputFinder outputs = nullptr);
+                   Asker ask = nullptr, OutputFinder outputs = nullptr, RunLog* log = nullptr);
 
   // Records the window's control, memo and progress changes from now on.
   void attach(WindowModel& window);
@@ -42,12 +44,20 @@ class HeadlessFrontEnd : public FrontEnd {
   void error(const std::string& text) override;
   void note(const std::string& text) override;
   void processStarted(const ProcessRecord& record) override;
+  void log(const std::string& line) override;
+  void toolProgress(const ToolProgress& progress) override;
+  void story(const RunStory& story) override;
 
   // The hand-off command lines started so far (MORVANT.EXE, OVN_UD.exe), in order.
   std::vector<std::string> handoffs() const;
+  // The answers of --answers that no question took.
+  std::vector<bool> unusedAnswers() const;
+  // The last line of the run, once it ended or closed ("" before).
+  const std::string& resultLine() const { return resultLine_; }
 
  private:
   void show(const std::string& line, bool always = false);
+  void finish(const std::string& resultLine, bool failed);
 
   Transcript& transcript_;
   std::vector<bool> answers_;
@@ -55,6 +65,10 @@ class HeadlessFrontEnd : public FrontEnd {
   TerminalView* view_;
   Asker ask_;
   OutputFinder outputs_;
+  RunLog* log_;
+  RunStory story_;
+  bool errorShown_ = false;
+  std::string resultLine_;
   mutable std::mutex handoffMutex_;
   std::vector<std::string> handoffs_;
 };

@@ -1,5 +1,5 @@
-// runHeadless: wires the headless front end, the transcript file, the terminal, the log file, the
-// embedded tools and the real build steps around one session.
+// runHeadless: wires the headless front end, the transcript file, the terminal, the run's log, the
+// embedded tools and the real build steps around one session on the settled workspace.
 #include "frontend/headless_main.h"
 
 #include <cerrno>
@@ -14,11 +14,10 @@
 #include "app/startup_checks.h"
 #include "frontend/console.h"
 #include "frontend/headless_front_end.h"
-#include "frontend/log_file.h"
 #include "frontend/output_watch.h"
+#include "frontend/run_log.h"
 #include "frontend/session.h"
 #include "frontend/terminal_question.h"
-#include "platform/files.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
@@ -26,11 +25,6 @@
 namespace keldan {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
 
 TerminalView::Mode viewMode(const Options& options) {
   if (options.quiet) return TerminalView::Mode::Quiet;
@@ -49,34 +43,12 @@ HeadlessFrontEnd::Asker terminalAsker(const Options& options, TerminalView& view
   };
 }
 
-// The tools' output goes to the log file. A chosen file that cannot be written is bad usage; when
-// the default place cannot be written the output is dropped, never shown.
-bool openLog(const Options& options, TerminalView& view) {
-  const std::string file = options.logFile.empty()
-                               ? defaultLogFile([](const char* name) { return std::getenv(name); })
-                               : options.logFile;
-  std::string error;
-  if (!file.empty() && sendToolOutputTo(file, error)) return true;
-  if (!options.logFile.empty()) {
-    view.line("keldan: " + error, true);
-    return false;
-  }
-  view.line("keldan: " + (error.empty() ? std::string("no place for the log file") : error) +
-                "; the output of the tools is dropped",
-            true);
-  dropToolOutput();
-  return true;
-}
-
-void hintWhenNoWorkspace(const std::string& programFolder, TerminalView& view) {
-  if (platform::folderExists(programFolder + "MYCD\\AXPE")) return;
-  view.line("keldan: " + platform::hostPath(programFolder) +
-                " is not a workspace (it has no MYCD\\AXPE folder): keldan works on the folder "
-                "that holds it, so copy it into the workspace's root folder and start it there",
-            true);
-}
-
 }  // namespace
+
+std::string secondInstanceLine(const std::string& runningWorkspace) {
+  if (runningWorkspace.empty()) return "";
+  return "keldan: the running instance works on " + runningWorkspace;
+}
 
 int runHeadless(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
@@ -98,21 +70,25 @@ int runHeadless(const Options& options) {
     }
   }
   Transcript transcript(file.get(), seconds);
-  TerminalView view(viewMode(options), writeConsole, seconds);
-  const std::string programPath = platform::executablePath();
-  const std::string programFolder = folderOf(programPath);
-  const OutputWatch watch(platform::hostPath(programFolder));
-  HeadlessFrontEnd frontEnd(transcript, options.answers, &view, terminalAsker(options, view),
-                            [&watch] { return watch.changed(); });
-  if (!platform::claimSingleInstance(WindowModel::kClassName)) {
+  TerminalView view(viewMode(options), writeConsole, seconds, terminalColumns);
+  const std::string shownWorkspace = platform::hostPath(options.workspace);
+  const OutputWatch watch(shownWorkspace);
+  HeadlessFrontEnd frontEnd(
+      transcript, options.answers, &view, terminalAsker(options, view),
+      [&watch] { return watch.changed(); }, &programLog());
+  if (!platform::claimSingleInstance(WindowModel::kClassName, shownWorkspace)) {
     frontEnd.message(kSecondInstanceCaption, kSecondInstanceMessage);
+    const std::string running =
+        secondInstanceLine(platform::runningInstance(WindowModel::kClassName));
+    if (!running.empty()) {
+      view.line(running, true);
+      programLog().write(running);
+    }
     return 3;
   }
   // A signal from here on takes the close path (the restore) and its own exit code.
   platform::watchStopRequests();
-  if (!openLog(options, view)) return 2;
-  hintWhenNoWorkspace(programFolder, view);
-  MainForm form(frontEnd, ToolStore::builtIn(), programPath);
+  MainForm form(frontEnd, ToolStore::builtIn(), options.workspace);
   form.setForeignJournalAnswer(options.undoForeignJournal);
   frontEnd.attach(form.window());
   view.startTicker();

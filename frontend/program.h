@@ -1,6 +1,11 @@
-// The program's dispatch from its command line to a front end: usage errors, the headless front
-// end, or the window front end this build has (Qt on Linux, Win32 on Windows), chosen when the
-// command line does not ask for --headless and a display is available.
+// The program's dispatch from its command line to a front end: usage errors, the workspace the run
+// works on (workspace_choice.h), the run's log (run_log.h), then the check, the headless front end,
+// or the window front end this build has (Qt on Linux, Win32 on Windows), chosen when the command
+// line asks for neither --check nor --headless and a display is available.
+//
+// The front ends get the options with `workspace` settled: the workspace root (Windows form,
+// trailing backslash), the current folder already there when -C named it; "" for a window that is
+// to offer a folder chooser because no folder is a workspace.
 #pragma once
 #include <string>
 #include <vector>

@@ -3,6 +3,8 @@
 // is never left with parked files.
 #include "frontend/session.h"
 
+#include "app/startup_plan.h"
+#include "frontend/check_report.h"
 #include "frontend/guarded_run.h"
 #include "support/build_target.h"
 
@@ -16,7 +18,14 @@ namespace {
   const BuildTarget chosen = target.empty() ? window.checkedTarget() : targetOfWord(target);
   if (chosen == BuildTarget::Exit) form.RadioButton4Click();
   if (chosen == BuildTarget::None || !window.itemOf(chosen).enabled) {
-    form.note("the target " + target + " is not available in this workspace");
+    // The same rulings as the items' enabling rules: what rules the target out, what is offered.
+    const StartupFacts facts = gatherStartupFacts(form.state().AxpeDir);
+    std::vector<BuildTarget> offered;
+    for (const auto& t : kBuildTargets)
+      if (window.itemOf(t.target).enabled) offered.push_back(t.target);
+    const std::string refusal = refusedTargetText(chosen, ruleTarget(facts, chosen), offered);
+    form.note(refusal);
+    form.setCloseCause(CloseCause{CloseCause::Kind::Refused, refusal});
     form.setCloseExitCode(2);
     form.close();
   }

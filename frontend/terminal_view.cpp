@@ -16,8 +16,8 @@ constexpr const char* kWrapOn = "\033[?7h";
 
 }  // namespace
 
-TerminalView::TerminalView(Mode mode, Sink sink, Clock clock)
-    : mode_(mode), sink_(std::move(sink)), clock_(std::move(clock)) {}
+TerminalView::TerminalView(Mode mode, Sink sink, Clock clock, Columns columns)
+    : mode_(mode), sink_(std::move(sink)), clock_(std::move(clock)), columns_(std::move(columns)) {}
 
 TerminalView::~TerminalView() {
   stopTicker();
@@ -31,6 +31,27 @@ void TerminalView::stage(const std::string& caption, bool visible) {
   if (now == stage_) return;
   stage_ = now;
   if (mode_ == Mode::Plain && !stage_.empty()) printLocked(stage_);
+  drawLocked();
+}
+
+void TerminalView::toolProgress(const ToolProgress& progress) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (bytes_ && *bytes_ == progress) return;
+  bytes_ = progress;
+  if (mode_ == Mode::Plain) {
+    const double now = clock_();
+    if (plainShownAt_ < 0 || now - plainShownAt_ >= kPlainProgressSeconds) {
+      plainShownAt_ = now;
+      printLocked(plainProgressLine(stage_, progress, now));
+    }
+  }
+  drawLocked();
+}
+
+void TerminalView::toolEnded() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!bytes_) return;
+  bytes_.reset();
   drawLocked();
 }
 
@@ -112,7 +133,8 @@ void TerminalView::drawLocked() {
   if (mode_ != Mode::Live || held_ || finished_) return;
   const double seconds = clock_();
   drawnSecond_ = static_cast<long>(seconds);
-  sink_(std::string("\r") + kWrapOff + statusLine(stage_, barShown_, percent_, seconds) + "\033[K" +
+  const StatusFigures figures{stage_, barShown_, percent_, bytes_, seconds};
+  sink_(std::string("\r") + kWrapOff + statusLine(figures, columns_ ? columns_() : 0) + "\033[K" +
         kWrapOn);
   statusShown_ = true;
 }

@@ -68,12 +68,20 @@ std::string progressEvent(int position) {
   return line(j);
 }
 
+std::string bytesEvent(const ToolProgress& progress) {
+  Json j = event("bytes");
+  j["done"] = progress.done;
+  j["total"] = progress.total;
+  return line(j);
+}
+
 std::string runEvent(const ProcessRecord& r) {
   Json j = event("run");
   j["command"] = r.command;
   j["show"] = r.show;
   j["wait"] = r.waited;
   if (r.waited && r.exitCode) j["exit"] = *r.exitCode;
+  if (r.capture) j["capture"] = captureKindWord(r.capture->kind);
   return line(j);
 }
 

@@ -15,6 +15,7 @@
 #include "app/window_model.h"
 #include "frontend/terminal_text.h"
 #include "support/process_runner.h"
+#include "support/tool_report.h"
 
 namespace keldan {
 
@@ -24,6 +25,9 @@ std::string questionEvent(const std::string& caption, const std::string& text, u
 std::string controlEvent(const Control& control);
 std::string memoEvent(const std::vector<std::string>& lines);
 std::string progressEvent(int position);
+// The bytes the running tool reports: {"event":"bytes","done":D,"total":T}.
+std::string bytesEvent(const ToolProgress& progress);
+// With "capture":"captured|updated|reused" when the tool reported what its capture did.
 std::string runEvent(const ProcessRecord& record);
 std::string minimiseEvent();
 // notPutBack: "" when the restore put the workspace back; otherwise what it kept ("kept").

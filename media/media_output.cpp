@@ -106,7 +106,7 @@ void handOff(const StepContext& ctx, const RunChoices& choices, const MediaOutpu
   else if (!handOverJournal())
     ctx.ui.fail(journalNotHandedOverText(handedJournalDir(root)));
   // The sibling goes on with the workspace by itself: a stop ends it alone, never what it started.
-  ctx.runner.runAndWait(ctx.worker.command, platform::kShowNormal, platform::ChildRole::Sibling);
+  ctx.runner.runSibling(ctx.worker.command, platform::kShowNormal);
   if (run.udReady) shellMove(t + "mycd", root);
 }
 

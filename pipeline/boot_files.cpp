@@ -67,16 +67,38 @@ bool udInUseTest(StepUi& ui, const std::string& root) {
   return true;
 }
 
-void placeUefiBootFiles(const std::string& root) {
+std::vector<UefiMove> uefiMovePlan(const std::string& root) {
   const std::string efi = root + "8PE_EFI\\";
   const std::string boot = root + "NT6XCORE\\WINDOWS\\SYSTEM32\\BOOT";
+  std::vector<UefiMove> plan;
+  const auto add = [&](const char* name, const std::string& target, const char* shownTarget) {
+    if (platform::pathExists(efi + name)) plan.push_back({efi + name, target, name, shownTarget});
+  };
   // Without the NT6 tree's BOOT folders a move would create files under their names.
-  // The inbox's files are placed for good: the journal does not take them back.
-  if (platform::folderExists(boot)) lastingMove(efi + "WINLOAD.EFI", boot);
+  if (platform::folderExists(boot)) add("WINLOAD.EFI", boot, "NT6XCORE\\WINDOWS\\SYSTEM32\\BOOT");
   if (platform::folderExists(boot + "\\ZH-CN"))
-    lastingMove(efi + "WINLOAD.EFI.MUI", boot + "\\ZH-CN");
-  lastingMove(efi + "BOOTMGR.EFI", root + "MYCD");
-  lastingMove(efi + "EFI", root + "MYCD\\EFI");
+    add("WINLOAD.EFI.MUI", boot + "\\ZH-CN", "NT6XCORE\\WINDOWS\\SYSTEM32\\BOOT\\ZH-CN");
+  add("BOOTMGR.EFI", root + "MYCD", "MYCD");
+  add("EFI", root + "MYCD\\EFI", "MYCD\\EFI");
+  return plan;
+}
+
+std::string uefiMoveText(const UefiMove& move) {
+  return "8PE_EFI\\" + move.name + " moved to " + move.shownTarget;
+}
+
+std::string uefiStoryText(const std::vector<UefiMove>& moved) {
+  std::string names;
+  for (const UefiMove& m : moved) names += (names.empty() ? "" : ", ") + m.name;
+  return "the UEFI inbox 8PE_EFI moved into place (" + names + ")";
+}
+
+std::vector<UefiMove> placeUefiBootFiles(const std::string& root) {
+  std::vector<UefiMove> moved;
+  // The inbox's files are placed for good: the journal does not take them back.
+  for (const UefiMove& move : uefiMovePlan(root))
+    if (lastingMove(move.source, move.target)) moved.push_back(move);
+  return moved;
 }
 
 }  // namespace keldan

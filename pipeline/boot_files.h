@@ -27,8 +27,25 @@ std::vector<std::string> prepareHiddenUPlusBootFiles(StepUi& ui, const std::stri
 // in-use message and close (it does not return then).
 bool udInUseTest(StepUi& ui, const std::string& workRoot);
 
-// Other targets, with 8PE_EFI present: the four UEFI moves, failures ignored. The two
-// moves into the NT6 PE are made only when their target folder exists.
-void placeUefiBootFiles(const std::string& workRoot);
+// One move of the UEFI inbox: the entry of 8PE_EFI and where it goes (full paths), and the
+// names that tell it.
+struct UefiMove {
+  std::string source, target;
+  std::string name;         // the entry's name in 8PE_EFI
+  std::string shownTarget;  // relative to WorkRoot
+};
+// The moves of placeUefiBootFiles for the entries 8PE_EFI holds now, in their order. The two
+// moves into the NT6 PE come only when their target folder exists.
+std::vector<UefiMove> uefiMovePlan(const std::string& workRoot);
+// "8PE_EFI\BOOTMGR.EFI moved to MYCD".
+std::string uefiMoveText(const UefiMove& move);
+
+// "the UEFI inbox 8PE_EFI moved into place (WINLOAD.EFI, BOOTMGR.EFI)": the moves made, in a
+// run's last line.
+std::string uefiStoryText(const std::vector<UefiMove>& moved);
+
+// Other targets, with 8PE_EFI present: the UEFI moves of uefiMovePlan, failures ignored; the
+// moves made (they last: the workspace keeps them).
+std::vector<UefiMove> placeUefiBootFiles(const std::string& workRoot);
 
 }  // namespace keldan

@@ -10,10 +10,13 @@
 #include "pipeline/boot_files.h"
 #include "pipeline/build_steps.h"
 #include "pipeline/preset_steps.h"
+#include "pipeline/question_plan.h"
+#include "core03/multicore_step.h"
 #include "pipeline/scratch_reset.h"
 #include "platform/files.h"
 #include "support/build_target.h"
 #include "support/presets.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -52,13 +55,14 @@ void prepareBootFiles(const StepContext& ctx, const BuildSteps& steps, BuildStat
     }
   }
   state.UdReady = false;
-  if (target == BuildTarget::UdDisk) {
+  if (choosesNt6PackagingFirst(target)) {
     state.UdReady = udInUseTest(ctx.ui, ctx.root);
     runNeizhint6wim(ctx, steps, choices);
-  } else if (platform::folderExists(ctx.root + "8PE_EFI")) {
-    placeUefiBootFiles(ctx.root);
+  } else if (placesUefiBootFiles(target, ctx.root)) {
+    const std::vector<UefiMove> moved = placeUefiBootFiles(ctx.root);
+    if (!moved.empty()) ctx.ui.tell(StoryPart::Lasting, uefiStoryText(moved));
   }
-  if (choices.UPlusHidden) runNeizhint6wim(ctx, steps, choices);
+  if (choosesNt6PackagingAfterUPlus(choices.UPlusHidden)) runNeizhint6wim(ctx, steps, choices);
 }
 
 // The label takes the button's place while the 2003 PE is prepared.
@@ -73,7 +77,7 @@ void showProgressDisplay(MainForm& form) {
 
 // The checks of the 2003 PE: multi-core support, core sizes, machine report and estimate.
 void check03pe(const StepContext& ctx, const BuildSteps& steps, BuildState& state) {
-  if (platform::folderExists(ctx.root + "03PEMUC") &&
+  if (multiCoreStepApplies(ctx.root) &&
       present(ctx, steps.addMultiCoreSupport, "addMultiCoreSupport"))
     steps.addMultiCoreSupport(ctx);
   if (present(ctx, steps.checkCoreSizes, "checkCoreSizes")) state.sizes = steps.checkCoreSizes(ctx);
@@ -84,7 +88,7 @@ void check03pe(const StepContext& ctx, const BuildSteps& steps, BuildState& stat
 // The checks, captures and script rewrites of the two PE cores.
 void buildCores(MainForm& form, const StepContext& ctx, const BuildSteps& steps) {
   BuildState& state = form.state();
-  if (platform::folderExists(ctx.root + "03PECORE")) {
+  if (runsCoreChecks(ctx.root)) {
     showProgressDisplay(form);
     check03pe(ctx, steps, state);
   }
@@ -111,6 +115,8 @@ void Button1Click(MainForm& form, const BuildSteps& steps) {
   resetScratchFolder(ctx, state.journalTrust);
   if (const std::string refusal = presetFileRefusal(ctx.root); !refusal.empty())
     ctx.ui.abort(refusal);
+  // Our tools report their progress and what they did into the scratch folder.
+  form.runner().setReportFolder(scratchPrefix(ctx.root));
   removeNetworkSupport(ctx.ui, ctx.root);
   prepareBootFiles(ctx, steps, state);
 
@@ -118,8 +124,7 @@ void Button1Click(MainForm& form, const BuildSteps& steps) {
     form.endRun();
     return;
   }
-  if (bootsThroughBootmgrOrSetupldr(target) && platform::fileExists(ctx.axpeDir + "BOOTFIX.BIN"))
-    chooseKeyPress(ctx);
+  if (keyPressQuestionApplies(target, ctx.axpeDir)) chooseKeyPress(ctx);
   buildCores(form, ctx, steps);
   // The media-output stage ends the run itself, once its last process is started.
   if (present(ctx, steps.mediaOutput, "mediaOutput")) {

@@ -98,10 +98,17 @@ std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry) {
   return tempDir + "\\" + parent;
 }
 
+bool networkQuestionApplies(const std::string& root) {
+  return platform::fileExists(root + "SETTING.INI") &&
+         platform::folderExists(root + "NT6XCORE\\WINDOWS\\SYSWOW64");
+}
+
+bool keyPressQuestionApplies(BuildTarget target, const std::string& axpeDir) {
+  return bootsThroughBootmgrOrSetupldr(target) && platform::fileExists(axpeDir + "BOOTFIX.BIN");
+}
+
 void removeNetworkSupport(StepUi& ui, const std::string& root) {
-  if (!platform::fileExists(root + "SETTING.INI") ||
-      !platform::folderExists(root + "NT6XCORE\\WINDOWS\\SYSWOW64"))
-    return;
+  if (!networkQuestionApplies(root)) return;
   if (!answer(ui, root, kRemoveNetworkQuestion)) return;
   for (const std::string& line : readSectionLines(root + "SETTING.INI", "RNS_FileList")) {
     const RnsEntry entry = parseRnsLine(line);

@@ -44,6 +44,13 @@ std::string rnsTreeRefusal(const std::string& resolvedPath);
 // path: for a file its folder part, for a folder the part up to its last inner backslash.
 std::string parkingFolder(const std::string& tempDir, const RnsEntry& entry);
 
+// Whether a build asks "Remove network support": SETTING.INI and NT6XCORE\WINDOWS\SYSWOW64
+// exist.
+bool networkQuestionApplies(const std::string& workRoot);
+// Whether a build asks the key-press question: a BOOTMGR or SETUPLDR target and
+// AxpeDir + "BOOTFIX.BIN" present (a U+ answer has parked it by then).
+bool keyPressQuestionApplies(BuildTarget target, const std::string& axpeDir);
+
 // When SETTING.INI and NT6XCORE\WINDOWS\SYSWOW64 exist, ask "Remove network support" and
 // on yes park the [RNS_FileList] entries. Entries that leave the workspace or name one of its
 // trees are refused (noted).

@@ -1,6 +1,8 @@
-// Clocks: the UTC calendar time and the high-resolution counter.
+// Clocks: the UTC calendar time, the local time stamp of a log line, and the high-resolution
+// counter.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace keldan::platform {
 
@@ -9,6 +11,9 @@ struct UtcTime {
 };
 
 UtcTime utcNow();
+
+// The local date and time now to the millisecond, as a log line starts: "2026-03-04 05:06:07.089".
+std::string localTimeStamp();
 
 // The performance counter: a monotonic count and its frequency in counts per second.
 int64_t performanceCounter();

@@ -6,7 +6,9 @@
 // may end in "\") and `program args >"file"` (standard output to a file); anything else exits 1
 // with a message on standard error.
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keldan::platform {
@@ -26,14 +28,25 @@ enum class ChildRole {
   Sibling,
 };
 
+// What a waited-for program gets besides its command line, and what its caller hears meanwhile.
 struct RunOptions {
   ChildRole role = ChildRole::Tool;
-  // Where the program's standard output and standard error go: appended to this file. Empty: the
-  // program's own standard output and standard error (on Windows handed on when they are a file or
-  // a pipe, such as a headless run's log file; otherwise the program writes into a console of its
-  // own, and on Windows standard input is the null device whenever the output is handed on).
+  // Entries added to the program's environment (replacing one of the same name): name, value.
+  std::vector<std::pair<std::string, std::string>> environment;
+  // The program's standard output and standard error, as they come, in pieces of any size (a
+  // line may be split); called on the waiting thread. What a process the program leaves running
+  // writes after it ended is not kept.
+  std::function<void(const std::string& bytes)> output;
+  // Without `output`: the program's standard output and standard error are appended to this file.
+  // Both empty: the program's own standard output and standard error (on Windows handed on when
+  // they are a file or a pipe, such as a headless run's log file; otherwise the program writes
+  // into a console of its own, and on Windows standard input is the null device whenever the
+  // output is handed on).
   std::string outputFile;
+  // Called on the waiting thread about every kChildTickMs while the program runs.
+  std::function<void()> tick;
 };
+constexpr unsigned kChildTickMs = 100;
 
 // Runs the command line and waits without a time limit: the exit code, or -1 when the process
 // cannot be started (the failure log, failure_log.h, says why). A command line of any length runs
@@ -45,8 +58,11 @@ struct RunOptions {
 int runAndWait(const std::string& commandLine, int show, const RunOptions& options = {});
 
 // Starts the command line without waiting; the child is detached (outside every job of this
-// program where the system allows) and outlives this program. Its output goes as RunOptions's
-// outputFile says. False when it cannot be started.
+// program where the system allows) and outlives this program. False when it cannot be started.
+// Its output: appended to `outputFile` when one is named; otherwise on POSIX each line it writes
+// goes to this process's standard error as it was when it started (the run's log), after the
+// local time and "| " (clock.h localTimeStamp), also after this program has ended; on Windows it
+// is handed this program's standard output and error when they are a file or a pipe.
 bool startDetached(const std::string& commandLine, int show, const std::string& outputFile = {});
 
 // The program's own arguments as UTF-8, argv[0] left out: on POSIX argv as given; on Windows the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and builds; checks the Debian package (builds it, installs it, runs the
-# installed program, removes it again); runs the whole test suite: the Linux build, then the
-# Windows build under Wine.
+# installed program's --version and a small build of a workspace named with -C from another
+# folder, removes it again); runs the whole test suite: the Linux build, then the Windows build
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,11 +15,21 @@ if [ "$(id -u)" -eq 0 ]; then
     cpack -G DEB -B packages >/dev/null
     deb=$(ls packages/keldan_*.deb)
     dpkg -i "$deb" >/dev/null
-    installed=$(/usr/bin/keldan --version)
-    dpkg -r keldan >/dev/null
+    installed=$(/usr/bin/keldan --version | head -n 1)
     expected="keldan $(dpkg-deb -f "$deb" Version)"
     echo "test: installed $deb; /usr/bin/keldan --version said: $installed"
-    [ "$installed" = "$expected" ] || { echo "test: expected '$expected'" >&2; exit 1; }
+    [ "$installed" = "$expected" ] || { dpkg -r keldan >/dev/null; echo "test: expected '$expected'" >&2; exit 1; }
+    # The installed program builds a workspace it is named from another folder.
+    demo=$(mktemp -d)
+    bash ../scripts/make-demo-workspace.sh --small "$demo/ws" >/dev/null
+    built=0
+    (cd / && XDG_STATE_HOME="$demo/state" KELDAN_INSTANCE="keldan-package-check-$$" \
+      /usr/bin/keldan -C "$demo/ws" --headless --target=setupldr --answers=y,y -q </dev/null) &&
+      [ -s "$demo/ws/Mini_DirER.ISO" ] && built=1
+    dpkg -r keldan >/dev/null
+    rm -rf "$demo"
+    [ "$built" = 1 ] || { echo "test: /usr/bin/keldan -C DIR --headless --target=setupldr failed" >&2; exit 1; }
+    echo "test: /usr/bin/keldan -C DIR --headless --target=setupldr built Mini_DirER.ISO from /"
   )
 else
   echo "test: package check skipped (installing the package needs root)"

@@ -53,13 +53,23 @@ std::vector<std::string> readSectionLines(const std::string& iniPath, const std:
   return lines;
 }
 
+PresetAnswer presetAnswerOf(const std::string& value) {
+  if (value.empty() || value == "NULL") return PresetAnswer::Asked;
+  return value == "Y" ? PresetAnswer::Yes : PresetAnswer::No;
+}
+
 bool presetAnswer(StepUi& ui, const std::string& workRoot, const std::string& key,
                   const std::string& caption, const std::string& text, unsigned style) {
-  std::string value = readPresetValue(workRoot + "SETTING.INI", "PRESET", key);
-  if (value.empty() || value == "NULL") {
-    if (ui.ask(caption, text, style)) value = "Y";
+  const std::string value = readPresetValue(workRoot + "SETTING.INI", "PRESET", key);
+  switch (presetAnswerOf(value)) {
+    case PresetAnswer::Yes:
+      return true;
+    case PresetAnswer::No:
+      return false;
+    case PresetAnswer::Asked:
+      break;
   }
-  return value == "Y";
+  return ui.ask(caption, text, style);
 }
 
 }  // namespace keldan

@@ -29,6 +29,10 @@ std::string readPresetValue(const std::string& iniPath, const std::string& secti
 // The raw "key=value" lines of a section in file order (comments and blank lines skipped).
 std::vector<std::string> readSectionLines(const std::string& iniPath, const std::string& section);
 
+// A preset value's answer: yes ("Y"), no (any other value), or asked (empty or "NULL").
+enum class PresetAnswer { Yes, No, Asked };
+PresetAnswer presetAnswerOf(const std::string& value);
+
 // The answer rule: reads [PRESET] key of workRoot + "SETTING.INI"; asks when empty or "NULL"
 // (Yes makes it "Y"); true exactly when the value is "Y".
 bool presetAnswer(StepUi& ui, const std::string& workRoot, const std::string& key,

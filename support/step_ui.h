@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "support/run_story.h"
+
 namespace keldan {
 
 // Question styles: 0x2124 task-modal with No as the default; 0x24 Yes as the default.
@@ -23,6 +25,11 @@ class StepUi {
   virtual bool ask(const std::string& caption, const std::string& text, unsigned style) = 0;
   // A note for the record (the transcript); the window shows nothing.
   virtual void note(const std::string& text) = 0;
+  // A part of the run's story, which its last line tells (support/run_story.h).
+  virtual void tell(StoryPart part, const std::string& text) {
+    (void)part;
+    (void)text;
+  }
   // The window goes to the task bar (before a tool of the media output takes the screen).
   virtual void minimise() = 0;
   // Leaves the message loop at the end of a build (no restore); the run ends normally.

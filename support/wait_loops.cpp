@@ -3,11 +3,13 @@
 // reached only through the WaitSink callbacks.
 #include "support/wait_loops.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/process_runner.h"
+#include "support/tool_report.h"
 
 namespace keldan {
 
@@ -30,9 +32,18 @@ class DoneOnExit {
   std::atomic<bool>& done_;
 };
 
+// The estimate's pace: 1 per round up to 97.
 void advanceBar(const WaitSink& sink) {
   int position = sink.position();
   if (position <= 96) sink.setPosition(position + 1);
+}
+
+// The tool's own figure when it reports one, else the estimate's pace.
+void advanceCaptureBar(const WaitSink& sink) {
+  const std::optional<int> percent = sink.toolPercent ? sink.toolPercent() : std::nullopt;
+  if (!percent) return advanceBar(sink);
+  const int target = std::min(*percent, 97);
+  if (target > sink.position()) sink.setPosition(target);
 }
 
 // The whole seconds of the elapsed line: a 32-bit signed product (wrapping as the original
@@ -46,13 +57,14 @@ long long elapsedSeconds(int ticks, int periodMs) {
 }  // namespace
 
 void startWorkerCommand(const ProcessRunner& runner, const std::string& command,
-                        std::atomic<bool>& done) {
+                        std::atomic<bool>& done, ToolReport* report,
+                        const ToolEnvironment& environment) {
   done.store(false, std::memory_order_release);
   gRunningWorkers.fetch_add(1);
-  platform::startDetachedThread([&runner, command, &done] {
+  platform::startDetachedThread([&runner, command, &done, report, environment] {
     DoneOnExit mark(done);
     try {
-      runner.runAndWait(command, platform::kShowHidden);
+      runner.runAndWait(command, platform::kShowHidden, report, environment);
     } catch (...) {
       // The exit code is not used; a failure still ends the wait.
     }
@@ -86,7 +98,7 @@ void captureWait(const std::atomic<bool>& done, int periodMs, const std::string&
   const unsigned sleepMs = periodMs > 0 ? static_cast<unsigned>(periodMs) : 0;
   int ticks = 0;
   while (!done.load(std::memory_order_acquire)) {
-    advanceBar(sink);
+    advanceCaptureBar(sink);
     for (int i = 0; i < 10; ++i) {
       sink.sleep(sleepMs);
       sink.pumpMessages();

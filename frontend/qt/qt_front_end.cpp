@@ -35,6 +35,7 @@ void QtFrontEnd::minimise() {
 }
 
 void QtFrontEnd::endLoop() {
+  logEndOfBuild();
   runEnded_ = true;
   if (window_) window_->setRunEnded();
   QCoreApplication::exit(0);

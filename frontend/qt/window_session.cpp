@@ -11,6 +11,8 @@
 #include "frontend/qt/dialogs.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/qt_front_end.h"
+#include "frontend/qt/workspace_chooser.h"
+#include "frontend/run_log.h"
 #include "frontend/window_events.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
@@ -28,18 +30,38 @@ void connectWindow(QtFrontEnd& frontEnd, MainForm& form, MainWindow& window,
 
 constexpr int kStopPollMs = 100;
 
+namespace {
+
+// Qt's own warnings go to the run's log with the rest, never to the terminal.
+void logQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+  programLog().write("qt: " + message.toStdString());
+}
+
+}  // namespace
+
 int runWindowFrontEnd(const Options& options, int argc, char** argv) {
   std::cerr << headlessOnlyWarning(options);
+  qInstallMessageHandler(logQtMessage);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  if (!platform::claimSingleInstance(WindowModel::kClassName)) {
+  if (!platform::claimSingleInstance(WindowModel::kClassName,
+                                     platform::hostPath(options.workspace))) {
+    const std::string running = platform::runningInstance(WindowModel::kClassName);
+    programLog().write("another instance is running" +
+                       (running.empty() ? std::string() : " on " + running));
     showMessageBox(kSecondInstanceCaption, kSecondInstanceMessage);
     return 0;
   }
   QApplication::setApplicationName(QString::fromUtf8(WindowModel::kApplicationTitle));
 
+  // Started where no folder is a workspace: the user chooses one before the start-up checks.
+  std::string workspace = options.workspace;
+  if (workspace.empty()) {
+    workspace = chooseWorkspaceFolder();
+    if (workspace.empty() || !platform::setCurrentFolder(workspace)) return 0;
+  }
   QtFrontEnd frontEnd;
-  MainForm form(frontEnd, ToolStore::builtIn(), platform::executablePath());
+  MainForm form(frontEnd, ToolStore::builtIn(), workspace);
   MainWindow window(form.window());
   connectWindow(frontEnd, form, window, defaultBuildSteps());
   // A signal takes the close path also while the window idles between events.

@@ -55,6 +55,7 @@ void Win32FrontEnd::minimise() {
 }
 
 void Win32FrontEnd::endLoop() {
+  logEndOfBuild();
   // The build ended: the loop is left without a close, so the window keeps its last state.
   if (!runEnded_) PostQuitMessage(0);
   runEnded_ = true;

@@ -80,7 +80,7 @@ int runWindowFrontEnd(const Options& options, int, char**) {
   initCommonControls();
 
   Win32FrontEnd frontEnd;
-  MainForm form(frontEnd, ToolStore::builtIn(), platform::executablePath());
+  MainForm form(frontEnd, ToolStore::builtIn(), options.workspace);
   MainWindow window(form.window(), screenDpi());
   if (!window.created()) {
     std::cerr << "keldan: cannot create the main window (no desktop?)\n" << usageLine() << "\n";

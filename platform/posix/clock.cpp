@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <cstdio>
+
 namespace keldan::platform {
 
 UtcTime utcNow() {
@@ -11,6 +13,18 @@ UtcTime utcNow() {
   ::gmtime_r(&now, &parts);
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+std::string localTimeStamp() {
+  struct timespec now = {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  struct tm parts = {};
+  ::localtime_r(&now.tv_sec, &parts);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", parts.tm_year + 1900,
+                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                static_cast<int>(now.tv_nsec / 1000000 % 1000));
+  return text;
 }
 
 int64_t performanceCounter() {

@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <initializer_list>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/posix/child_registry.h"
 #include "platform/posix/process_parts.h"
@@ -79,13 +82,33 @@ int waitForExit(pid_t pid) {
   return exitCodeOf(status);
 }
 
+// Reads what is waiting in the pipe (non-blocking) and hands it on; false at its end.
+bool readPipe(int fd, const RunOptions& io) {
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      if (io.output) io.output(std::string(buffer, static_cast<size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+// After the program ended, what it wrote is still read until the pipe's end, for at most this
+// long (a process it left running may hold the pipe open).
+constexpr long kDrainMs = 200;
+
 // Waits for a tool the caller runs: registered, so that a stop request sends it SIGTERM; polled,
-// so that a tool which ignores SIGTERM is killed after the grace period.
-int waitForTool(pid_t pid) {
+// so that a tool which ignores SIGTERM is killed after the grace period. With a pipe (outputFd
+// >= 0) its output is read meanwhile; io.tick runs about every kChildTickMs.
+int waitForTool(pid_t pid, int outputFd, const RunOptions& io) {
   const bool registered = childStarted(pid);
   if (stopRequested()) ::kill(pid, SIGTERM);  // the request came while it was starting
   int status = 0;
-  long pauseMs = 1, stoppingMs = 0;
+  long pauseMs = 1, stoppingMs = 0, sinceTickMs = 0;
+  bool pipeOpen = outputFd >= 0;
   for (;;) {
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
@@ -97,11 +120,46 @@ int waitForTool(pid_t pid) {
       if (stoppingMs >= kStopGraceMs) ::kill(pid, SIGKILL);
       stoppingMs += pauseMs;
     }
-    sleepMs(pauseMs);
+    if (pipeOpen) {
+      struct pollfd ready {
+        outputFd, POLLIN, 0
+      };
+      if (::poll(&ready, 1, static_cast<int>(pauseMs)) > 0) pipeOpen = readPipe(outputFd, io);
+    } else {
+      sleepMs(pauseMs);
+    }
+    sinceTickMs += pauseMs;
+    if (io.tick && sinceTickMs >= static_cast<long>(kChildTickMs)) {
+      sinceTickMs = 0;
+      io.tick();
+    }
     pauseMs = std::min(pauseMs * 2, 50L);
   }
   if (registered) childEnded(pid);
+  for (long drainedMs = 0; pipeOpen && drainedMs < kDrainMs; drainedMs += 10) {
+    struct pollfd ready {
+      outputFd, POLLIN, 0
+    };
+    if (::poll(&ready, 1, 10) > 0) pipeOpen = readPipe(outputFd, io);
+  }
   return status == -1 ? -1 : exitCodeOf(status);
+}
+
+// This process's environment with the entries of `extra` added or replaced.
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::vector<std::string> entries;
+  for (char** e = environ; e && *e; ++e) {
+    const char* equals = std::strchr(*e, '=');
+    const size_t nameLength = equals ? static_cast<size_t>(equals - *e) : std::strlen(*e);
+    const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const auto& entry) {
+      return entry.first.size() == nameLength &&
+             entry.first.compare(0, nameLength, *e, nameLength) == 0;
+    });
+    if (!replaced) entries.emplace_back(*e);
+  }
+  for (const auto& entry : extra) entries.push_back(entry.first + "=" + entry.second);
+  return entries;
 }
 
 // The host path of an output file given in either form ("" stays "").
@@ -123,10 +181,9 @@ void defaultStopSignals() {
 }
 
 // In the detached grandchild: become the started program, or report why not through `report`.
-[[noreturn]] void becomeLaunch(Launch& launch, int report, const std::string& outputFile) {
+[[noreturn]] void becomeLaunch(Launch& launch, int report) {
   int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null >= 0) ::dup2(null, STDIN_FILENO);
-  redirectOutput(outputFile);
   if (launch.isCmd) {
     defaultStopSignals();
     ::close(report);  // the interpreter has started
@@ -140,20 +197,32 @@ void defaultStopSignals() {
   ::_exit(127);
 }
 
-// posix_spawn with standard output and standard error to the end of `file` ("" leaves them).
-bool spawnProgram(pid_t& pid, Launch& launch, const std::string& file) {
-  std::vector<char*> argv = argvOf(launch.args);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  if (!file.empty()) {
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(),
-                                       O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+// In the detached start's relay process: each line read from `fd` goes to standard error (the
+// run's log) after the local time and "| ", as long as the program writes; then the process ends.
+[[noreturn]] void relayStampedLines(int fd) {
+  defaultStopSignals();
+  std::string pending;
+  char buffer[4096];
+  const auto emit = [&pending] {
+    const std::string line = localTimeStamp() + " | " + pending + "\n";
+    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+    pending.clear();
+  };
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n' || buffer[i] == '\r') {
+        if (!pending.empty()) emit();
+      } else {
+        pending += buffer[i];
+      }
+    }
   }
-  const int rc =
-      ::posix_spawn(&pid, launch.program.c_str(), &actions, nullptr, argv.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  return rc == 0;
+  if (!pending.empty()) emit();
+  ::_exit(0);
 }
 
 }  // namespace
@@ -162,24 +231,51 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-int runAndWait(const std::string& commandLine, int /*show*/, const RunOptions& options) {
+int runAndWait(const std::string& commandLine, int /*show*/, const RunOptions& io) {
   if (stopRequested()) return -1;  // the run is ending: no new tool
   Launch launch;
   if (!prepareLaunch(commandLine, launch)) return -1;
-  const std::string output = hostOutputFile(options.outputFile);
-  pid_t pid;
+  int output[2] = {-1, -1};
+  if (io.output && ::pipe2(output, O_CLOEXEC) != 0) return -1;
+  const std::string outputFile = io.output ? "" : hostOutputFile(io.outputFile);
+  std::vector<std::string> environment = environmentWith(io.environment);
+  std::vector<char*> envp = argvOf(environment);
+  pid_t pid = -1;
   if (launch.isCmd) {
     pid = ::fork();
-    if (pid < 0) return -1;
     if (pid == 0) {
       defaultStopSignals();
-      redirectOutput(output);
+      if (output[1] >= 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(output[1], STDERR_FILENO);
+      }
+      redirectOutput(outputFile);
+      for (const auto& entry : io.environment)
+        ::setenv(entry.first.c_str(), entry.second.c_str(), 1);
       ::_exit(runCmdText(launch.cmdText, launch.runSwitch));
     }
-  } else if (!spawnProgram(pid, launch, output)) {
-    return -1;
+  } else {
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (output[1] >= 0) {
+      ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+      ::posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    } else if (!outputFile.empty()) {
+      ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+      ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    std::vector<char*> argv = argvOf(launch.args);
+    if (::posix_spawn(&pid, launch.program.c_str(), &actions, nullptr, argv.data(), envp.data()) !=
+        0)
+      pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
   }
-  return waitForTool(pid);
+  if (output[1] >= 0) ::close(output[1]);
+  if (output[0] >= 0) ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);
+  const int code = pid < 0 ? -1 : waitForTool(pid, output[0], io);
+  if (output[0] >= 0) ::close(output[0]);
+  return code;
 }
 
 // Two forks, as a daemon starts, so that the tool outlives keldan the way a process started
@@ -192,9 +288,9 @@ int runAndWait(const std::string& commandLine, int /*show*/, const RunOptions& o
 // The close-on-exec pipe tells whether the tool started: an exec, or the start of our own cmd
 // interpreter, closes it unseen (the read gets 0 bytes); a failed fork or exec writes its errno.
 bool startDetached(const std::string& commandLine, int /*show*/, const std::string& outputFile) {
+  const std::string file = hostOutputFile(outputFile);
   Launch launch;
   if (!prepareLaunch(commandLine, launch)) return false;
-  const std::string output = hostOutputFile(outputFile);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
   pid_t middle = ::fork();
@@ -206,12 +302,30 @@ bool startDetached(const std::string& commandLine, int /*show*/, const std::stri
   if (middle == 0) {
     ::close(report[0]);
     ::setsid();
+    // The program's output goes to the named file, or through a relay that stamps each line with
+    // its time.
+    int output[2] = {-1, -1};
+    const bool relayed = file.empty() && ::pipe(output) == 0;
     pid_t child = ::fork();
-    if (child == 0) becomeLaunch(launch, report[1], output);
+    if (child == 0) {
+      if (relayed) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(output[1], STDERR_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
+      }
+      redirectOutput(file);
+      becomeLaunch(launch, report[1]);
+    }
     if (child < 0) {
       int err = errno;
       ssize_t ignored = ::write(report[1], &err, sizeof err);
       (void)ignored;
+    }
+    if (relayed && child > 0 && ::fork() == 0) {
+      ::close(report[1]);
+      ::close(output[1]);
+      relayStampedLines(output[0]);
     }
     ::_exit(0);
   }

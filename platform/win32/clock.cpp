@@ -3,12 +3,23 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace keldan::platform {
 
 UtcTime utcNow() {
   SYSTEMTIME t;
   ::GetSystemTime(&t);
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+std::string localTimeStamp() {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay,
+                t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+  return text;
 }
 
 int64_t performanceCounter() {

@@ -15,7 +15,7 @@
 
 namespace keldan::platform {
 
-bool claimSingleInstance(const std::string& windowClass) {
+bool claimSingleInstance(const std::string& windowClass, const std::string& /*description*/) {
   static std::mutex guard;
   static std::set<std::string> held;  // names this process already holds
   const char* over = std::getenv("KELDAN_INSTANCE");
@@ -34,5 +34,8 @@ bool claimSingleInstance(const std::string& windowClass) {
   held.insert(name);  // the handle stays open until the process ends
   return true;
 }
+
+// The running window's workspace is not asked for here; nothing to tell.
+std::string runningInstance(const std::string&) { return ""; }
 
 }  // namespace keldan::platform

@@ -136,6 +136,42 @@ TEST(StartupChecks, EnablingRulesTable) {
   }
 }
 
+// What rules a target out, in the words the check and a refused --target use.
+TEST(StartupChecks, EachRulingNamesWhatRulesTheTargetOut) {
+  const struct {
+    const char* facts;
+    BuildTarget target;
+    const char* reason;  // "" when offered
+  } cases[] = {
+      {"MNGB", BuildTarget::BootmgrIso, ""},
+      {"MNG", BuildTarget::BootmgrIso, "MYCD\\AXPE\\BCD is missing"},
+      {"MNB", BuildTarget::BootmgrIso, "MYCD\\AXPE\\BOOTMGR is missing"},
+      {"MN", BuildTarget::Grub4dosIso, ""},
+      {"MN", BuildTarget::DiskInstall, ""},
+      {"M", BuildTarget::DiskInstall, "MYCD\\AXPE\\NTD.COM is missing"},
+      {"N", BuildTarget::Grub4dosIso, "MYCD\\AXPE\\MORVANT.EXE is missing"},
+      {"MNS", BuildTarget::SetupldrIso, ""},
+      {"MN", BuildTarget::SetupldrIso, "MYCD\\AXPE\\SETUPLDR.BIN is missing"},
+      {"MNSI", BuildTarget::SetupldrIso, "MYCD\\AXPE\\IMGS is there (a SETUPLDR image has none)"},
+      {"MNSV", BuildTarget::SetupldrIso, "MYCD\\AXPE\\VBE is there (a SETUPLDR image has none)"},
+      {"MN", BuildTarget::UdDisk, "OVN_UD.exe is missing from the current folder"},
+      {"MNO", BuildTarget::UdDisk, ""},
+      {"MNOVL", BuildTarget::UdDisk,
+       "MYCD\\AXPE\\VBE\\DIGSELECT.LST4UD is missing (VBE\\MENU.LST is there)"},
+      {"MNOVD", BuildTarget::UdDisk,
+       "MYCD\\AXPE\\VBE\\MENU.LST is missing (VBE\\DIGSELECT.LST4UD is there)"},
+      {"MNOVLDCP", BuildTarget::UdDisk, "MYCD\\AXPE\\NT6X\\PELOAD is missing"},
+      {"MNOVLDCX", BuildTarget::UdDisk, "NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI is missing"},
+      {"MNOVLDCPX", BuildTarget::UdDisk, ""},
+      {"", BuildTarget::Exit, ""},
+  };
+  for (const auto& c : cases) {
+    const TargetRuling ruling = ruleTarget(facts(c.facts), c.target);
+    EXPECT_EQ(ruling.offered, std::string(c.reason).empty()) << c.facts << " " << wordOf(c.target);
+    EXPECT_EQ(ruling.reason, c.reason) << c.facts << " " << wordOf(c.target);
+  }
+}
+
 TEST(StartupChecks, KeyFilesMissingStopsTheRules) {
   for (const char* f : {"", "M", "N", "GBSO", "MGBSO", "NGBSO"}) {
     const StartupItems items = decideStartupItems(facts(f));

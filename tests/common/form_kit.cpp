@@ -11,7 +11,9 @@ ToolStore emptyToolStore() {
 
 std::unique_ptr<MainForm> makeForm(FrontEnd& frontEnd, const TempWorkspace& ws, ToolStore tools,
                                    const std::string& exeName) {
-  return std::make_unique<MainForm>(frontEnd, std::move(tools), ws.winPath(exeName));
+  const std::string program = ws.winPath(exeName);
+  return std::make_unique<MainForm>(frontEnd, std::move(tools),
+                                    program.substr(0, program.find_last_of("\\/") + 1));
 }
 
 void checkTarget(MainForm& form, BuildTarget target) {

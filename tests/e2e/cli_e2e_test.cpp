@@ -55,7 +55,9 @@ TEST_F(CliE2E, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(ws.read("out").find("Exit status:"), std::string::npos);
   EXPECT_EQ(ws.read("err"), "");
   ASSERT_EQ(run("--version"), 0);
-  EXPECT_EQ(ws.read("out"), std::string("keldan ") + KELDAN_TEST_VERSION + "\n");
+  EXPECT_EQ(ws.read("out").rfind(std::string("keldan ") + KELDAN_TEST_VERSION + "\nCopyright", 0),
+            0u)
+      << ws.read("out");
   EXPECT_EQ(changes(), std::vector<std::string>{});
 }
 
@@ -81,6 +83,7 @@ TEST_F(CliE2E, BadOptionsNameTheProblem) {
 }
 
 TEST_F(CliE2E, HeadlessBuildKeepsToolOutputInTheLogAndSaysWhatItMade) {
+  std::filesystem::create_directories(ws.hostPath("logs"));
   const std::string log = ws.hostPath("logs/keldan.log");
   ASSERT_EQ(run("--headless --target=setupldr --answers=y,y --log=" + shellQuoted(log) +
                     " --transcript " + shellQuoted(ws.hostPath("t.jsonl")),

@@ -44,8 +44,9 @@ TEST(Options, TheWindowNamesEveryHeadlessOnlyOptionGiven) {
       {{"--target=exit"}, "keldan: --target applies to --headless only\n"},
       {{"-q", "--answers=y"}, "keldan: --answers and --quiet apply to --headless only\n"},
       {{"--undo-foreign-journal"}, "keldan: --undo-foreign-journal applies to --headless only\n"},
+      // The window writes the log too: --log is not among them.
       {{"--defaults", "--log=k.log", "--transcript=t", "--answers=n", "--target=bootmgr", "-q"},
-       "keldan: --target, --answers, --transcript, --log, --defaults and --quiet apply to "
+       "keldan: --target, --answers, --transcript, --defaults and --quiet apply to "
        "--headless only\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(headlessOnlyWarning(parseOptions(c.args)), c.warning);
@@ -55,7 +56,70 @@ TEST(Options, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parseOptions({"--help"}).action, Options::Action::Help);
   EXPECT_EQ(parseOptions({"--headless", "-h"}).action, Options::Action::Help);
   EXPECT_EQ(parseOptions({"--version"}).action, Options::Action::Version);
-  EXPECT_EQ(versionText(), std::string("keldan ") + KELDAN_TEST_VERSION + "\n");
+  // The version, then the copyright and the licence, as GNU tools give them.
+  const std::string version = versionText();
+  EXPECT_EQ(version.rfind(std::string("keldan ") + KELDAN_TEST_VERSION + "\nCopyright (C) ", 0), 0u)
+      << version;
+  EXPECT_NE(version.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
+  EXPECT_NE(version.find("There is NO WARRANTY"), std::string::npos);
+}
+
+// The mistakes a user makes get our own words: the option meant, the values a missing one takes,
+// and that --help and --version take none.
+TEST(Options, MistakesAreNamedInTheUsersWords) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } kCases[] = {
+      {{"--headless", "--target"},
+       "--target needs a value (bootmgr, grub4dos, setupldr, disk, ud, exit)"},
+      {{"--target", "--headless"},
+       "--target needs a value (bootmgr, grub4dos, setupldr, disk, ud, exit)"},
+      {{"--headless", "--answers"}, "--answers needs a value (y and n separated by commas)"},
+      {{"--log"}, "--log needs a value (a file name)"},
+      {{"-C"}, "-C needs a value (a folder)"},
+      {{"--targte=ud"}, "unknown option --targte; did you mean --target?"},
+      {{"--headles"}, "unknown option --headles; did you mean --headless?"},
+      {{"--hedless"}, "unknown option --hedless; did you mean --headless?"},
+      {{"--transcipt", "t"}, "unknown option --transcipt; did you mean --transcript?"},
+      {{"--chek"}, "unknown option --chek; did you mean --check?"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"-x"}, "unknown option -x"},
+      {{"--version=2"}, "--version takes no value"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--headless=1"}, "--headless takes no value"},
+      {{"--json"}, "--json applies to --check only"},
+  };
+  for (const auto& c : kCases) {
+    const Options o = parseOptions(c.args);
+    EXPECT_EQ(o.action, Options::Action::BadUsage) << c.args.front();
+    EXPECT_EQ(o.error, c.error) << c.args.front();
+  }
+}
+
+TEST(Options, TheWorkspaceAndTheCheck) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"-C", "/srv/ws", "--check", "--json"},
+                                             {"-C/srv/ws", "--check", "--json"},
+                                             {"--workspace=/srv/ws", "--json", "--check"},
+                                             {"--workspace", "/srv/ws", "--check", "--json"}}) {
+    const Options o = parseOptions(args);
+    EXPECT_EQ(o.action, Options::Action::Run) << o.error;
+    EXPECT_EQ(o.workspace, "/srv/ws");
+    EXPECT_TRUE(o.check);
+    EXPECT_TRUE(o.json);
+  }
+  // Short flags may still come together.
+  const Options together = parseOptions({"--headless", "-qh"});
+  EXPECT_EQ(together.action, Options::Action::Help);
+}
+
+TEST(Options, TheNearestOption) {
+  const std::vector<std::string> known = {"--target", "--transcript", "--log", "--headless"};
+  EXPECT_EQ(nearestOption("--targt", known), "--target");
+  EXPECT_EQ(nearestOption("--tra", known), "--transcript");  // a beginning
+  EXPECT_EQ(nearestOption("--lgo", known), "--log");
+  EXPECT_EQ(nearestOption("--xyzzy", known), "");
 }
 
 TEST(Options, BadUsageSaysWhatWasWrong) {
@@ -215,9 +279,10 @@ TEST(HeadlessFrontEnd, TheEndNamesWhatWasMadeAndTheHandOffs) {
   HeadlessFrontEnd fe(t, {}, &screen.view, nullptr, [] {
     return std::vector<RunOutput>{{"/ws/Mini_DIRER.ISO", 3 * 1024 * 1024}};
   });
-  fe.processStarted({"\"Z:\\ws\\QIMPETEMP\\imagex.exe\" /capture", 0, true, 0});
-  fe.processStarted({"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud", 1, true, 0});
-  fe.processStarted({"OVN_UD.exe Mini_DIRER.ISO", 1, false, std::nullopt});
+  fe.processStarted({"\"Z:\\ws\\QIMPETEMP\\imagex.exe\" /capture", 0, true, 0, std::nullopt});
+  fe.processStarted(
+      {"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud", 1, true, 0, std::nullopt});
+  fe.processStarted({"OVN_UD.exe Mini_DIRER.ISO", 1, false, std::nullopt, std::nullopt});
   fe.endLoop();
   EXPECT_EQ(fe.handoffs(),
             (std::vector<std::string>{"Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud",

@@ -40,7 +40,55 @@ TEST(TerminalText, StatusLine) {
       {"", false, 50, 65, "1:05"},
   };
   for (const auto& c : kCases)
-    EXPECT_EQ(statusLine(c.stage, c.bar, c.percent, c.seconds), c.line) << c.line;
+    EXPECT_EQ(statusLine({c.stage, c.bar, c.percent, std::nullopt, c.seconds}), c.line) << c.line;
+}
+
+// The bytes a tool reports replace the bar's percent, as wimlib-imagex shows them; on a narrow
+// terminal the stage goes first, then the bar, then the counts: the percent and the time stay.
+TEST(TerminalText, StatusLineWithBytesFitsTheWidth) {
+  const ToolProgress bytes{52 * 1048576ull + 7, 176 * 1048576ull};
+  const StatusFigures f{"正在创建MYCD\\AXPE\\03PE.WIM...", true, 12, bytes, 3};
+  const std::string whole =
+      "正在创建MYCD\\AXPE\\03PE.WIM... [#####---------------] 52 MiB of 176 MiB (29%)  0:03";
+  const struct {
+    int columns;
+    std::string line;
+  } kCases[] = {
+      {0, whole},
+      {200, whole},
+      {static_cast<int>(displayWidth(whole)) + 1, whole},
+      {static_cast<int>(displayWidth(whole)),
+       "[#####---------------] 52 MiB of 176 MiB (29%)  0:03"},
+      {53, "[#####---------------] 52 MiB of 176 MiB (29%)  0:03"},
+      {52, "52 MiB of 176 MiB (29%)  0:03"},
+      {30, "52 MiB of 176 MiB (29%)  0:03"},
+      {29, "(29%)  0:03"},
+      {5, "(29%)  0:03"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(statusLine(f, c.columns), c.line) << c.columns;
+  // Without bytes the window's percent stays when the room is short.
+  EXPECT_EQ(statusLine({"正在准备...", true, 7, std::nullopt, 61}, 12), "7%  1:01");
+  // The bar is drawn from the bytes even while the window's bar is hidden (the ISO stage).
+  EXPECT_EQ(statusLine({"", false, 0, ToolProgress{1024, 4096}, 0}),
+            "[#####---------------] 1 KiB of 4 KiB (25%)  0:00");
+}
+
+TEST(TerminalText, BytesAndWidths) {
+  const struct {
+    ToolProgress p;
+    const char* text;
+  } kBytes[] = {
+      {{52 * 1048576ull, 176 * 1048576ull}, "52 MiB of 176 MiB (29%)"},
+      {{0, 0}, "0 KiB of 0 KiB (0%)"},
+      {{600 * 1024, 589 * 1024 + 1023}, "600 KiB of 589 KiB (100%)"},
+      {{5ull << 30, 8ull << 30}, "5120 MiB of 8192 MiB (62%)"},
+  };
+  for (const auto& c : kBytes) EXPECT_EQ(bytesText(c.p), c.text);
+  EXPECT_EQ(displayWidth("abc"), 3u);
+  EXPECT_EQ(displayWidth("正在准备..."), 11u);
+  EXPECT_EQ(displayWidth("：，"), 4u);
+  EXPECT_EQ(plainProgressLine("正在创建ISO文件...", {3 << 20, 12 << 20}, 4.5),
+            "正在创建ISO文件... 3 MiB of 12 MiB (25%)  0:04");
 }
 
 TEST(TerminalText, ResultLines) {
@@ -57,6 +105,38 @@ TEST(TerminalText, ResultLines) {
   EXPECT_EQ(closeResultLine(2, "QIMPETEMP\\KELDAN.JNL left as it is (not a file)"),
             "keldan: closed after 0:02; nothing was built; the workspace was not put back: "
             "QIMPETEMP\\KELDAN.JNL left as it is (not a file)");
+}
+
+// The story's parts, as each feeds them, in the last line.
+TEST(TerminalText, TheLastLineTellsTheStory) {
+  RunStory built;
+  built.add(StoryPart::Capture, "03PE.WIM captured");
+  built.add(StoryPart::Capture, "NT6X.WIM reused");
+  built.add(StoryPart::Lasting, "the UEFI inbox 8PE_EFI moved into place (EFI)");
+  EXPECT_EQ(endResultLine({{"/ws/Mini_DirER.ISO", 5773312}}, "", 83, built),
+            "keldan: made /ws/Mini_DirER.ISO (5.5 MiB) in 1:23; 03PE.WIM captured, NT6X.WIM "
+            "reused; for good: the UEFI inbox 8PE_EFI moved into place (EFI)");
+
+  RunStory declined;
+  declined.closeReason =
+      closeReasonText({CloseCause::Kind::Declined, "NT6XCORE被过度精简！是否继续？"});
+  declined.add(StoryPart::Lasting, "the UEFI inbox 8PE_EFI moved into place (EFI)");
+  EXPECT_EQ(closeResultLine(2, declined),
+            "keldan: closed after 0:02: the question NT6XCORE被过度精简！是否继续？ was declined; "
+            "nothing was built and the workspace was put back; for good: the UEFI inbox 8PE_EFI "
+            "moved into place (EFI)");
+
+  RunStory failed;
+  failed.closeReason = closeReasonText({CloseCause::Kind::Error, "imagex failed\rdetail"});
+  failed.add(StoryPart::Capture, "03PE.WIM captured");
+  failed.add(StoryPart::Kept, "QIMPETEMP\\PECMD.INI");
+  EXPECT_EQ(closeResultLine(12, failed) + logPointer("/st/keldan.log"),
+            "keldan: closed after 0:12: an error: imagex failed; no image was made; 03PE.WIM "
+            "captured; not put back: QIMPETEMP\\PECMD.INI; log: /st/keldan.log");
+
+  EXPECT_EQ(unusedAnswersLine({false, true}, 4),
+            "keldan: 2 of the 4 answers of --answers were not used: n,y");
+  EXPECT_EQ(unusedAnswersLine({true}, 1), "keldan: 1 of the 1 answer of --answers was not used: y");
 }
 
 TEST(TerminalText, QuestionsAndReplies) {
@@ -168,6 +248,33 @@ TEST(TerminalView, PlainAndQuietWriteNoEscapes) {
                           ? "正在准备...\na\n[欢迎使用DIRER] 发现关键文件遗失!\nkeldan: done\n"
                           : "[欢迎使用DIRER] 发现关键文件遗失!\n");
   }
+}
+
+// Piped output gets a plain line of the bytes at most every few seconds; the live line shows the
+// bytes until the tool ends.
+TEST(TerminalView, ToolBytesLiveAndPlain) {
+  Screen plain;
+  {
+    TerminalView v(TerminalView::Mode::Plain, plain.sink(), plain.clock());
+    v.stage("s", true);
+    for (int i = 1; i <= 12; ++i) {
+      plain.now = i;
+      v.toolProgress({static_cast<uint64_t>(i) << 20, 12ull << 20});
+    }
+    v.finish("");
+  }
+  EXPECT_EQ(plain.text,
+            "s\ns 1 MiB of 12 MiB (8%)  0:01\ns 6 MiB of 12 MiB (50%)  0:06\n"
+            "s 11 MiB of 12 MiB (91%)  0:11\n");
+
+  Screen live;
+  TerminalView v(TerminalView::Mode::Live, live.sink(), live.clock(), [] { return 80; });
+  v.toolProgress({1 << 20, 4 << 20});
+  const std::string on = "\r\033[?7l", off = "\033[K\033[?7h";
+  EXPECT_EQ(live.text, on + "[#####---------------] 1 MiB of 4 MiB (25%)  0:00" + off);
+  live.text.clear();
+  v.toolEnded();
+  EXPECT_EQ(live.text, on + "0:00" + off);
 }
 
 TEST(TerminalView, HoldClearsTheStatusLineForAQuestion) {

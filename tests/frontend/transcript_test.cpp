@@ -25,8 +25,10 @@ TEST(Transcript, EventLinesAreExact) {
             false,
             "hint",
             BuildTarget::SetupldrIso};
-  ProcessRecord waited{"\"Z:\\ws\\QIMPETEMP\\imagex.exe\" /capture", 0, true, 3};
-  ProcessRecord detached{"cmd /c RD /S /Q \"Z:\\ws\\QIMPETEMP\"", 0, false, std::nullopt};
+  ProcessRecord waited{"\"Z:\\ws\\QIMPETEMP\\imagex.exe\" /capture", 0, true, 3, std::nullopt};
+  ProcessRecord detached{"cmd /c RD /S /Q \"Z:\\ws\\QIMPETEMP\"", 0, false, std::nullopt,
+                         std::nullopt};
+  ProcessRecord captured{"imagex /capture", 0, true, 0, CaptureOutcome{CaptureKind::Reused, 0, 0}};
   const struct {
     std::string line, expected;
   } cases[] = {
@@ -58,6 +60,9 @@ TEST(Transcript, EventLinesAreExact) {
        R"("handoffs":["Z:\\ws\\MYCD\\AXPE\\MORVANT.EXE extocdqimpe fbtoolud"]})"},
       {errorEvent("x\ty"), R"({"event":"error","text":"x\ty"})"},
       {noteEvent("n"), R"({"event":"note","text":"n"})"},
+      {bytesEvent({52428800, 184549376}), R"({"event":"bytes","done":52428800,"total":184549376})"},
+      {runEvent(captured),
+       R"({"event":"run","command":"imagex /capture","show":0,"wait":true,"exit":0,"capture":"reused"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
@@ -92,7 +97,8 @@ TEST(Transcript, LinesFromManyThreadsStayWhole) {
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&t, i] {
       for (int k = 0; k < 200; ++k)
-        t.write(runEvent(ProcessRecord{std::string(100, static_cast<char>('a' + i)), 0, true, k}));
+        t.write(runEvent(
+            ProcessRecord{std::string(100, static_cast<char>('a' + i)), 0, true, k, std::nullopt}));
     });
   for (auto& th : threads) th.join();
   std::istringstream in(out.str());

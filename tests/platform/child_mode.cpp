@@ -45,6 +45,24 @@ int actAsChild() {
     std::ofstream(out, std::ios::binary) << argumentLines();
   } else if (mode == "claim") {
     return keldan::platform::claimSingleInstance(out) ? 10 : 11;
+  } else if (mode == "ask-instance") {
+    std::fputs(keldan::platform::runningInstance(out).c_str(), stdout);
+  } else if (mode == "report") {
+    // Reports as our tools do, with a pause between the lines, and writes on both streams.
+    std::FILE* report = std::fopen(variable("KELDAN_REPORT"), "ab");
+    std::fputs("starting\n", stdout);
+    std::fflush(stdout);
+    if (report) std::fputs("progress 1048576 4194304\n", report), std::fflush(report);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    if (report)
+      std::fputs("unknown line\nprogress 4194304 4194304\ncapture updated 3 1000\n", report);
+    if (report) std::fclose(report);
+    std::fputs("a warning\r\n", stderr);
+  } else if (mode == "variable") {
+    std::fputs(variable(out.c_str()), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    std::fputs("on standard error\n", stderr);
   } else if (mode == "outlive") {
     std::this_thread::sleep_for(
         std::chrono::milliseconds(std::atoi(variable("KELDAN_TEST_WAIT_MS"))));

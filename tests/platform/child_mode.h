@@ -4,7 +4,14 @@
 //   "record"   - the same into the file KELDAN_TEST_OUT;
 //   "outlive"  - waits KELDAN_TEST_WAIT_MS, then writes "alive <parent pid>" into KELDAN_TEST_OUT;
 //   "claim"    - claims the single instance of window class KELDAN_TEST_OUT: exit 10 when it got
-//                it, 11 when another process holds it.
+//                it, 11 when another process holds it;
+//   "ask-instance" - writes what the holder of window class KELDAN_TEST_OUT says to standard
+//                output;
+//   "report"   - writes "starting" to standard output, reports 1 MiB of 4 MiB to the file
+//                KELDAN_REPORT, waits 600 ms, reports 4 of 4 MiB and "capture updated 3 1000",
+//                then writes "a warning" to standard error;
+//   "variable" - writes the value of the environment variable named KELDAN_TEST_OUT to standard
+//                output, then a line to standard error.
 // The exit code is KELDAN_TEST_EXIT (0 when unset).
 #pragma once
 #include <cstdlib>

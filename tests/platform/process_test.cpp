@@ -2,7 +2,9 @@
 // cmd built-ins, whole long command lines and the detached start.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "tests/platform/child_mode.h"
 #include "tests/platform/scratch_folder.h"
@@ -67,6 +70,39 @@ TEST(RunAndWait, SendsTheOutputToTheFileTheCallerNames) {
   for (int i = 0; i < 200 && dir.read("tools.log").find("detached") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(dir.read("tools.log"), "earlier\nsaid\ndetached\n");
+// A tool gets the environment entries it is given; its standard output and error reach the
+// caller as they come, and the caller's ticks run while it waits.
+TEST(RunAndWait, TheChildsEnvironmentOutputAndTicks) {
+  ChildMode child("variable", "KELDAN_TEST_VALUE");
+  ::setenv("KELDAN_TEST_VALUE", "from the parent", 1);
+  std::string output;
+  RunOptions io;
+  io.environment = {{"KELDAN_TEST_VALUE", "for the child"}};
+  io.output = [&output](const std::string& bytes) { output += bytes; };
+  EXPECT_EQ(runAndWait(executablePath(), kShowHidden, io), 0);
+  EXPECT_EQ(output, "for the child\non standard error\n");
+  // The parent's own value stays; without entries the child sees it.
+  EXPECT_STREQ(std::getenv("KELDAN_TEST_VALUE"), "from the parent");
+  output.clear();
+  RunOptions outputOnly;
+  outputOnly.output = io.output;
+  EXPECT_EQ(runAndWait(executablePath(), kShowHidden, outputOnly), 0);
+  EXPECT_EQ(output, "from the parent\non standard error\n");
+  ::unsetenv("KELDAN_TEST_VALUE");
+
+  // The cmd interpreter's children get them too, and its own messages are output.
+  output.clear();
+  EXPECT_EQ(runAndWait("cmd /c RD /S /Q \"Z:\\no\\such\\folder\"", kShowHidden, io), 2);
+  EXPECT_EQ(output, "The system cannot find the file specified.\n");
+
+  ScratchFolder dir;
+  ChildMode waiting("outlive", dir.host("alive.txt"));
+  ::setenv("KELDAN_TEST_WAIT_MS", "400", 1);
+  int ticks = 0;
+  RunOptions ticking;
+  ticking.tick = [&ticks] { ++ticks; };
+  EXPECT_EQ(runAndWait(executablePath(), kShowHidden, ticking), 0);
+  EXPECT_GE(ticks, 2);
 }
 
 TEST(RunAndWait, RunsALongCommandLineWhole) {
@@ -180,6 +216,30 @@ TEST(StartDetached, RunsTheCmdBuiltinsToo) {
   for (int i = 0; i < 100 && dir.exists("QIMPETEMP"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(dir.exists("QIMPETEMP"));
+}
+
+// What a detached program writes comes to our standard error as it was when it started, each
+// line after its time and "| ", also when it writes after the start returned.
+TEST(StartDetached, ItsOutputComesStampedToOurStandardError) {
+  ScratchFolder dir;
+  dir.write("err.txt", "");
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(dir.host("err.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(file, 0);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  const bool started = startDetached("cmd /c RD /S /Q \"" + dir.win("no-such") + "\"", kShowHidden);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ASSERT_TRUE(started);
+  for (int i = 0; i < 100 && dir.read("err.txt").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string text = dir.read("err.txt");
+  ASSERT_EQ(text.size(), 24u + 2 + 42 + 1) << text;
+  EXPECT_EQ(text.substr(24), "| The system cannot find the file specified.\n");
+  EXPECT_TRUE(text[4] == '-' && text[10] == ' ' && text[13] == ':' && text[19] == '.' &&
+              text[23] == ' ')
+      << text;
 }
 
 }  // namespace

@@ -44,6 +44,26 @@ TEST(SingleInstance, OneHolderPerNameAndTheEnvironmentNamesIt) {
   EXPECT_TRUE(claimInChild("keldan-other-class-" + std::to_string(::getpid())));
 }
 
+// A later start learns what the holder works on; without a holder there is nothing to learn.
+TEST(SingleInstance, TheHolderTellsItsDescription) {
+  const std::string name = "keldan-described-" + std::to_string(::getpid());
+  std::string answer;
+  const auto ask = [&answer, &name] {
+    keldan::testing::ChildMode child("ask-instance", name);
+    answer.clear();
+    RunOptions io;
+    io.output = [&answer](const std::string& bytes) { answer += bytes; };
+    return runAndWait(executablePath(), kShowHidden, io);
+  };
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(answer, "");
+  ASSERT_TRUE(claimSingleInstance(name, "/srv/工作区"));
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(answer, "/srv/工作区");
+  EXPECT_EQ(ask(), 0);  // every later start is answered
+  EXPECT_EQ(answer, "/srv/工作区");
+}
+
 TEST(Volume, NamesTheFileSystemAndKnowsTheAcceptedOnes) {
   std::string name;
   ASSERT_TRUE(volumeFsName("Z:\\", name));
@@ -108,6 +128,13 @@ TEST(Clock, CountsNanosecondsAndGivesUtc) {
   UtcTime t = utcNow();
   EXPECT_GE(t.year, 2024);
   EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour < 24);
+  // "2026-03-04 05:06:07.089": the local time of a log line.
+  const std::string stamp = localTimeStamp();
+  ASSERT_EQ(stamp.size(), 23u) << stamp;
+  EXPECT_EQ(stamp.find_first_not_of("0123456789-: ."), std::string::npos) << stamp;
+  EXPECT_EQ(stamp.substr(4, 1) + stamp.substr(7, 1) + stamp.substr(10, 1) + stamp.substr(13, 1) +
+                stamp.substr(16, 1) + stamp.substr(19, 1),
+            "-- ::.");
 }
 
 TEST(Thread, RunsTheJobDetached) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "tests/tools/tool_fixture.h"
@@ -37,7 +38,8 @@ void writeTree(const ScratchDir& dir, const std::string& root) {
 
 struct Capture {
   test::ToolRun run;
-  std::string report;  // the lines imagex added to its report file
+  std::string report;    // the lines imagex added to its report file, its progress left out
+  std::string progress;  // its progress lines ("progress DONE TOTAL")
 };
 
 Capture capture(const ScratchDir& dir, const std::string& source, const std::string& wim,
@@ -47,10 +49,13 @@ Capture capture(const ScratchDir& dir, const std::string& source, const std::str
   fs::remove(report);
   environment.emplace_back("KELDAN_REPORT", dir.win(fs::path(report).filename().string()));
   std::vector<std::string> args = {"/capture", dir.win(source), dir.win(wim), "QIMNT6XPE",
-                                   "/boot", "/compress", "maximum"};
+                                   "/boot",    "/compress",     "maximum"};
   args.insert(args.end(), extra.begin(), extra.end());
-  Capture result{test::runTool(kImagex, args, ".", environment), ""};
-  if (fs::exists(report)) result.report = test::readFile(report);
+  Capture result{test::runTool(kImagex, args, ".", environment), "", ""};
+  const std::string lines = fs::exists(report) ? test::readFile(report) : "";
+  for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+    (lines.compare(start, 9, "progress ") == 0 ? result.progress : result.report) +=
+        lines.substr(start, end + 1 - start);
   return result;
 }
 
@@ -77,6 +82,14 @@ TEST(ImagexIncremental, UnchangedTreeKeepsTheEarlierImageAndAFullCaptureCanBeAsk
   ASSERT_EQ(first.run.exitCode, 0) << first.run.err;
   EXPECT_EQ(first.run.out, "imagex: captured the whole tree (no earlier image)\n");
   EXPECT_EQ(first.report.rfind("capture captured 6 ", 0), 0u) << first.report;  // 6 with data
+  // The bytes written, as they were written: the last progress line reaches the total.
+  const size_t lastProgress = first.progress.rfind("progress ");
+  ASSERT_NE(lastProgress, std::string::npos) << first.progress;
+  std::istringstream last(first.progress.substr(lastProgress + 9));
+  uint64_t done = 0, total = 0;
+  last >> done >> total;
+  EXPECT_EQ(done, total);
+  EXPECT_GT(total, 0u);
   const std::string before = test::readFile(dir.host("out/NT6X.WIM"));
   const ino_t inode = inodeOf(dir.host("out/NT6X.WIM"));
 
@@ -105,7 +118,8 @@ TEST(ImagexIncremental, EarlierImageSetAsideElsewhereIsPutUnderTheTargetsName) {
   const std::string saved = test::readFile(dir.host("saved/1"));
   dir.mkdir("out");
 
-  Capture reuse = capture(dir, "core", "out/NT6X.WIM", {{"KELDAN_EARLIER_WIM", dir.win("saved/1")}});
+  Capture reuse =
+      capture(dir, "core", "out/NT6X.WIM", {{"KELDAN_EARLIER_WIM", dir.win("saved/1")}});
   ASSERT_EQ(reuse.run.exitCode, 0) << reuse.run.err;
   EXPECT_EQ(reuse.report, "capture reused 0 0\n");
   EXPECT_EQ(test::readFile(dir.host("out/NT6X.WIM")), saved);
@@ -139,7 +153,10 @@ TEST(ImagexIncremental, EachChangeShowsInTheImageAsInAFullCaptureOfTheSameTree) 
          utimensat(AT_FDCWD, sys.c_str(), times, 0);
        },
        "5 of 6"},
-      {"renamed file", [&] { fs::rename(dir.host("core/SYSTEM32/setup.exe"), dir.host("core/SYSTEM32/SETUP2.EXE")); },
+      {"renamed file",
+       [&] {
+         fs::rename(dir.host("core/SYSTEM32/setup.exe"), dir.host("core/SYSTEM32/SETUP2.EXE"));
+       },
        "4 of 6"},
       {"deleted file", [&] { fs::remove(dir.host("core/WXPE/TXTSETUP.SIF")); }, "3 of 5"},
       {"new empty folder", [&] { dir.mkdir("core/WXPE/NEW"); }, "3 of 5"},
@@ -158,10 +175,13 @@ TEST(ImagexIncremental, EachChangeShowsInTheImageAsInAFullCaptureOfTheSameTree) 
     Capture inc = capture(dir, "core", name, {{"KELDAN_EARLIER_WIM", dir.win("base.wim")}});
     ASSERT_EQ(inc.run.exitCode, 0) << inc.run.err;
     EXPECT_EQ(inc.run.out.rfind(std::string("imagex: updated the earlier image: ") + change.unread +
-                                    " files taken unread;", 0), 0u) << inc.run.out;
+                                    " files taken unread;",
+                                0),
+              0u)
+        << inc.run.out;
     EXPECT_EQ(inc.report.rfind("capture updated ", 0), 0u) << inc.report;
-    Capture full = capture(dir, "core", "full" + std::to_string(n) + ".wim",
-                           {{"KELDAN_FULL_CAPTURE", "1"}});
+    Capture full =
+        capture(dir, "core", "full" + std::to_string(n) + ".wim", {{"KELDAN_FULL_CAPTURE", "1"}});
     ASSERT_EQ(full.run.exitCode, 0) << full.run.err;
     EXPECT_EQ(entriesOf(dir.host(name)), entriesOf(dir.host("full" + std::to_string(n) + ".wim")));
     EXPECT_EQ(test::extractedContents(dir.host(name), dir.host("x" + std::to_string(n))),
@@ -182,7 +202,8 @@ TEST(ImagexIncremental, EarlierImagesThatMayNotServeGiveAFullCapture) {
     wim.reset(raw);
     ASSERT_EQ(wimlib_add_image(raw, dir.host("core").c_str(), "QIMNT6XPE", nullptr, 0), 0);
     ASSERT_EQ(wimlib_write(raw, dir.host("other.wim").c_str(), WIMLIB_ALL_IMAGES,
-                           WIMLIB_WRITE_FLAG_CHECK_INTEGRITY, 1), 0);
+                           WIMLIB_WRITE_FLAG_CHECK_INTEGRITY, 1),
+              0);
   }
   std::string damaged = test::readFile(dir.host("ours.wim"));
   damaged[damaged.size() / 3] ^= 0x01;
@@ -202,7 +223,8 @@ TEST(ImagexIncremental, EarlierImagesThatMayNotServeGiveAFullCapture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.earlier);
-    const std::string before = fs::exists(dir.host(c.earlier)) ? test::readFile(dir.host(c.earlier)) : "";
+    const std::string before =
+        fs::exists(dir.host(c.earlier)) ? test::readFile(dir.host(c.earlier)) : "";
     Capture run = capture(dir, "core", "new.wim", {{"KELDAN_EARLIER_WIM", dir.win(c.earlier)}});
     ASSERT_EQ(run.run.exitCode, 0) << run.run.err;
     EXPECT_EQ(run.run.out.rfind(std::string("imagex: captured the whole tree (") + c.why, 0), 0u)
@@ -216,10 +238,12 @@ TEST(ImagexIncremental, EarlierImagesThatMayNotServeGiveAFullCapture) {
     fs::remove(dir.host("new.wim"));
   }
   // Another image name in our own WIM: not the earlier image of this name.
-  test::ToolRun other = test::runTool(
-      kImagex, {"/capture", dir.win("core"), dir.win("ours.wim"), "QIM03PE", "/boot", "/compress", "maximum"});
+  test::ToolRun other = test::runTool(kImagex, {"/capture", dir.win("core"), dir.win("ours.wim"),
+                                                "QIM03PE", "/boot", "/compress", "maximum"});
   ASSERT_EQ(other.exitCode, 0) << other.err;
-  EXPECT_EQ(other.out, "imagex: captured the whole tree (the earlier image is not a single image named QIM03PE)\n");
+  EXPECT_EQ(
+      other.out,
+      "imagex: captured the whole tree (the earlier image is not a single image named QIM03PE)\n");
 }
 
 TEST(ImagexIncremental, CaptureKilledWhileItWritesLeavesTheEarlierImageByteForByte) {

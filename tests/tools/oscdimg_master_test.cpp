@@ -156,6 +156,26 @@ TEST(OscdimgMaster, HiddenFilesNeedDashH) {
   }
 }
 
+// Asked through KELDAN_REPORT, oscdimg reports the bytes it writes, ending at the image's size;
+// unasked it writes no report.
+TEST(OscdimgMaster, ReportsItsProgressWhenAsked) {
+  ScratchDir dir;
+  dir.write("src/a.bin", test::sampleBytes(3 << 20, 7));
+  dir.write("src/b.txt", "b");
+  test::ToolRun run = test::runTool(kOscdimg, {"-n", "-d", dir.win("src"), dir.win("out.iso")},
+                                    dir.path(), {{"KELDAN_REPORT", dir.host("report")}});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string report = test::readFile(dir.host("report"));
+  const uint64_t size = std::filesystem::file_size(dir.host("out.iso"));
+  EXPECT_EQ(report.rfind("progress ", 0), 0u) << report;
+  const std::string last = "progress " + std::to_string(size) + " " + std::to_string(size) + "\n";
+  ASSERT_GE(report.size(), last.size());
+  EXPECT_EQ(report.substr(report.size() - last.size()), last) << report;
+  run = test::runTool(kOscdimg, {"-n", "-d", dir.win("src"), dir.win("out2.iso")}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(test::readFile(dir.host("report")), report);  // nothing more was added
+}
+
 TEST(OscdimgMaster, FailuresLeaveNoImageAndSayWhyOnOneLine) {
   ScratchDir dir;
   dir.write("src/a.txt", "a");

@@ -1,7 +1,7 @@
 // imagex for Linux: captures a folder into a WIM with wimlib, as the Windows imaging tool's
 // "/capture" does, built on the earlier image where one serves (wim_capture.h); the environment
-// may ask for a full capture and names the report file (capture_env.h). Prints what it did on one
-// line. Exit 0 on success; otherwise one line on standard error and exit 1 (2 for a command line
+// may ask for a full capture and names the report file (capture_env.h), which gets the progress
+// of the write and what the capture did. Prints what it did on one line. Exit 0 on success; otherwise one line on standard error and exit 1 (2 for a command line
 // it does not understand).
 #include <cstdio>
 #include <cstdlib>

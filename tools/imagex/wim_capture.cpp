@@ -12,6 +12,7 @@
 
 #include "platform/paths.h"
 #include "tools/common/temp_output.h"
+#include "tools/common/tool_report.h"
 #include "tools/imagex/capture_plan.h"
 #include "tools/imagex/content_hash.h"
 #include "tools/imagex/earlier_image.h"
@@ -99,7 +100,8 @@ bool completeHashes(std::vector<ImageEntry>& entries, const std::vector<bool>& t
       continue;
     }
     std::string ignored;
-    if (!entry.stream.empty() || !sha1OfFile(source + entry.wimPath, entry.size, entry.sha1, ignored))
+    if (!entry.stream.empty() ||
+        !sha1OfFile(source + entry.wimPath, entry.size, entry.sha1, ignored))
       return false;
   }
   return true;
@@ -162,7 +164,8 @@ bool buildOn(WIMStruct* wim, EarlierImage& earlier, const std::vector<ImageEntry
     commands[i].delete_.delete_flags = WIMLIB_DELETE_FLAG_FORCE;
   }
   WIMStruct* template_ = earlier.wim.get();
-  int rc = commands.empty() ? 0 : wimlib_update_image(template_, 1, commands.data(), commands.size(), 0);
+  int rc =
+      commands.empty() ? 0 : wimlib_update_image(template_, 1, commands.data(), commands.size(), 0);
   if (rc == 0) rc = wimlib_reference_resources(wim, &template_, 1, 0);
   if (rc == 0) rc = wimlib_reference_template_image(wim, 1, template_, 1, 0);
   if (rc != 0) error = wimlibError(rc);
@@ -234,6 +237,16 @@ bool findEarlier(const CaptureRequest& request, const CaptureEnvironment& enviro
   return false;
 }
 
+// wimlib's progress while it writes: the uncompressed bytes of file data done of the total, for
+// the caller's report (tool_report.h).
+wimlib_progress_status reportWriteProgress(wimlib_progress_msg message, wimlib_progress_info* info,
+                                           void* report) {
+  if (message == WIMLIB_PROGRESS_MSG_WRITE_STREAMS && info)
+    static_cast<ToolReport*>(report)->progress(info->write_streams.completed_bytes,
+                                               info->write_streams.total_bytes);
+  return WIMLIB_PROGRESS_STATUS_CONTINUE;
+}
+
 }  // namespace
 
 bool captureToWim(const CaptureRequest& request, const CaptureEnvironment& environment,
@@ -273,6 +286,10 @@ bool captureToWim(const CaptureRequest& request, const CaptureEnvironment& envir
     }
   }
   result.outcome = haveEarlier ? CaptureOutcome::Updated : CaptureOutcome::Captured;
+  ToolReport progress(environment.reportFile.empty() ? ""
+                                                     : platform::hostPath(environment.reportFile));
+  if (progress.active())
+    wimlib_register_progress_function(wim.get(), reportWriteProgress, &progress);
   return writeWim(wim.get(), request.wimFile, paths, keysToKeep(entries, ids, startNs),
                   haveEarlier ? &earlier.blobs : nullptr, result, error);
 }

@@ -27,7 +27,8 @@
 
 namespace keldan::tools {
 
-// False with a one-line reason when the capture fails; otherwise what it did.
+// False with a one-line reason when the capture fails; otherwise what it did. While the image is
+// written, the bytes of file data done of the total go to the report file (tool_report.h).
 bool captureToWim(const CaptureRequest& request, const CaptureEnvironment& environment,
                   CaptureResult& result, std::string& error);
 

@@ -79,7 +79,7 @@ bool oscdimgInput(const MasterRequest& request, iso::ImageInput& input, std::str
 }
 
 bool masterImage(const MasterRequest& request, std::string& error,
-                 const iso::AfterWriteFn& afterWrite) {
+                 const iso::AfterWriteFn& afterWrite, const iso::ProgressFn& progress) {
   iso::ImageInput input;
   if (!oscdimgInput(request, input, error)) return false;
   std::string target = iso::resolvePath(request.target);
@@ -87,7 +87,7 @@ bool masterImage(const MasterRequest& request, std::string& error,
     error = "cannot write the image " + request.target;
     return false;
   }
-  return iso::writeIsoFile(input, target, nullptr, error, afterWrite);
+  return iso::writeIsoFile(input, target, progress, error, afterWrite);
 }
 
 }  // namespace keldan::tools

@@ -12,8 +12,10 @@ namespace keldan::tools {
 // False with a one-line reason (source or boot file missing).
 bool oscdimgInput(const MasterRequest& request, iso::ImageInput& input, std::string& error);
 
-// False with a one-line reason; then nothing is left at the target. `afterWrite` is for tests.
+// False with a one-line reason; then nothing is left at the target. `progress` hears the bytes
+// of the image written so far of its size; `afterWrite` is for tests.
 bool masterImage(const MasterRequest& request, std::string& error,
-                 const iso::AfterWriteFn& afterWrite = nullptr);
+                 const iso::AfterWriteFn& afterWrite = nullptr,
+                 const iso::ProgressFn& progress = nullptr);
 
 }  // namespace keldan::tools

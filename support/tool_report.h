@@ -1,0 +1,67 @@
+// keldan's side of the report channel: what a tool it started reports about its work while it
+// runs. The runner names a file to the tool through the environment variable KELDAN_REPORT; the
+// tool appends complete lines (its side: tools/common/tool_report.h):
+//
+//   progress DONE TOTAL                         bytes done of the total
+//   capture captured|updated|reused FILES BYTES what a capture did: the files and compressed
+//                                               bytes it wrote anew
+//
+// Unknown lines are ignored; a missing file means no report (a vendor's tool). This file reads
+// the lines; it starts nothing (process_runner.h does).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace keldan {
+
+// The environment variable that names the report file to a tool.
+inline constexpr char kReportVariable[] = "KELDAN_REPORT";
+
+struct ToolProgress {
+  uint64_t done = 0;
+  uint64_t total = 0;
+  bool operator==(const ToolProgress& o) const { return done == o.done && total == o.total; }
+};
+
+enum class CaptureKind { Captured, Updated, Reused };
+
+struct CaptureOutcome {
+  CaptureKind kind = CaptureKind::Captured;
+  uint64_t files = 0;  // files written anew
+  uint64_t bytes = 0;  // compressed bytes written anew
+  bool operator==(const CaptureOutcome& o) const {
+    return kind == o.kind && files == o.files && bytes == o.bytes;
+  }
+};
+
+// "captured", "updated", "reused".
+const char* captureKindWord(CaptureKind kind);
+
+// What a tool reported so far: its last progress and what its capture did.
+struct ToolReport {
+  std::optional<ToolProgress> progress;
+  std::optional<CaptureOutcome> capture;
+};
+
+// Applies the complete lines at the start of `text` to the report; the number of bytes they
+// take (a last line without its line end is left for later).
+size_t applyReportLines(const std::string& text, ToolReport& report);
+
+// A report file followed while its tool runs.
+class ToolReportFile {
+ public:
+  explicit ToolReportFile(std::string path) : path_(std::move(path)) {}
+  const std::string& path() const { return path_; }  // Windows form
+  // Reads the lines added since the last call; true when the report changed.
+  bool poll();
+  const ToolReport& report() const { return report_; }
+
+ private:
+  std::string path_;
+  size_t consumed_ = 0;
+  ToolReport report_;
+};
+
+}  // namespace keldan

@@ -1,0 +1,70 @@
+// ToolReport: the report file opened from KELDAN_REPORT, and its lines (see tool_report.h).
+#include "tools/common/tool_report.h"
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace keldan::tools {
+
+namespace {
+
+#ifdef _WIN32
+std::wstring wideOf(const std::string& s) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+std::FILE* openForAppend(const std::string& path) {
+  return path.empty() ? nullptr : _wfopen(wideOf(path).c_str(), L"ab");
+}
+
+std::FILE* openNamedByEnvironment() {
+  const wchar_t* name = _wgetenv(L"KELDAN_REPORT");
+  return name && *name ? _wfopen(name, L"ab") : nullptr;
+}
+#else
+std::FILE* openForAppend(const std::string& path) {
+  return path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+}
+
+std::FILE* openNamedByEnvironment() {
+  const char* name = std::getenv("KELDAN_REPORT");
+  return name && *name ? std::fopen(name, "ab") : nullptr;
+}
+#endif
+
+}  // namespace
+
+std::string progressLine(uint64_t done, uint64_t total) {
+  return "progress " + std::to_string(done) + " " + std::to_string(total) + "\n";
+}
+
+ToolReport::ToolReport() : file_(openNamedByEnvironment()) {}
+
+ToolReport::ToolReport(const std::string& path) : file_(openForAppend(path)) {}
+
+ToolReport::~ToolReport() {
+  if (file_) std::fclose(file_);
+}
+
+void ToolReport::progress(uint64_t done, uint64_t total) {
+  if (!file_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (reported_ && done < total && now - last_ < kProgressInterval) return;
+  reported_ = true;
+  last_ = now;
+  write(progressLine(done, total));
+}
+
+void ToolReport::write(const std::string& line) {
+  if (!file_) return;
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fflush(file_);
+}
+
+}  // namespace keldan::tools
