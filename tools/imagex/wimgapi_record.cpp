@@ -16,6 +16,10 @@ namespace {
 
 using CreateXmlReaderFn = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
+// IXmlReader's interface id, as xmllite.h names it (the cross toolchain has no library that
+// defines it).
+const IID kXmlReaderId = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+
 template <typename T>
 struct Released {
   T* p = nullptr;
@@ -75,7 +79,7 @@ bool readImageInformation(const std::wstring& xml, ImageInformation& information
     stream.p = SHCreateMemStream(reinterpret_cast<const BYTE*>(text.data()),
                                  static_cast<UINT>(text.size() * sizeof(wchar_t)));
     ok = create && stream.p &&
-         SUCCEEDED(create(IID_IXmlReader, reinterpret_cast<void**>(&reader.p), nullptr)) &&
+         SUCCEEDED(create(kXmlReaderId, reinterpret_cast<void**>(&reader.p), nullptr)) &&
          SUCCEEDED(reader.p->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit));
     if (ok) {
       Released<IUnknown> input;
