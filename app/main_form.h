@@ -77,6 +77,11 @@ class MainForm : public StepUi {
   // The exit code the close will report: 0 for the exit item, 1 otherwise.
   void setCloseExitCode(int code) { closeExitCode_ = code; }
 
+  // Full captures asked for on the command line (--full-capture); a build also asks for them when
+  // the workspace's SETTING.INI does.
+  void setFullCaptureAsked(bool asked) { fullCaptureAsked_ = asked; }
+  bool fullCaptureAsked() const { return fullCaptureAsked_; }
+
  private:
   void setBootFileAttributes();
   void applyEnablingRules();
@@ -91,6 +96,7 @@ class MainForm : public StepUi {
   BuildState state_;
   int closeExitCode_ = 1;
   bool closing_ = false;
+  bool fullCaptureAsked_ = false;
 };
 
 }  // namespace keldan

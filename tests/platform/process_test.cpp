@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/environment.h"
 #include "platform/paths.h"
 #include "tests/platform/child_mode.h"
 #include "tests/platform/scratch_folder.h"
@@ -52,6 +53,17 @@ TEST(RunAndWait, PassesArgumentsAndTheExitCode) {
   ChildMode child("record", dir.host("args.txt"), 7);
   EXPECT_EQ(runAndWait(executablePath() + " one \"two words\" th\\\"ree", kShowHidden), 7);
   EXPECT_EQ(dir.read("args.txt"), "one\ntwo words\nth\"ree\n");
+}
+
+// An entry set in this process reaches the programs it starts; removed, it reaches none.
+TEST(RunAndWait, ProgramsInheritTheEnvironmentEntriesSetHere) {
+  ScratchFolder dir;
+  ChildMode child("record");
+  ASSERT_TRUE(setEnvironmentEntry("KELDAN_TEST_OUT", dir.host("args.txt")));
+  EXPECT_EQ(runAndWait(executablePath() + " inherited", kShowHidden), 0);
+  EXPECT_EQ(dir.read("args.txt"), "inherited\n");
+  ASSERT_TRUE(setEnvironmentEntry("KELDAN_TEST_OUT", ""));
+  EXPECT_EQ(std::getenv("KELDAN_TEST_OUT"), nullptr);
 }
 
 TEST(RunAndWait, RunsALongCommandLineWhole) {
