@@ -15,12 +15,15 @@
 namespace keldan {
 
 // The choices of the run, read by the steps as a value: the checked item, the U+ answers (ISO
-// targets) and the NT6 packaging.
+// targets), the NT6 packaging and whether the captures must be full.
 struct RunChoices {
   BuildTarget target = BuildTarget::None;  // the item checked at the click
   bool UPlusHidden = false;                // ISO target with U+ support, hidden (high-end) variant
   bool UPlusPlain = false;                 // ISO target with U+ support, not hidden
   Nt6Packaging ModeNt6x = Nt6Packaging::Undecided;
+  // Every capture reads and compresses its whole tree, taking nothing from an earlier image
+  // (--full-capture, or "Full capture" in the [KELDAN] section of SETTING.INI).
+  bool fullCapture = false;
 };
 
 // The processor that runs the build, gathered by the machine report (or, without a 2003 PE, by the

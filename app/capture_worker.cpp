@@ -6,7 +6,8 @@
 namespace keldan {
 
 int captureOnWorker(const StepContext& ctx, const std::string& command, int captureSeconds,
-                    const std::string& progressPrefix, SettlePause settle) {
+                    const std::string& progressPrefix, SettlePause settle,
+                    const ToolEnvironment& environment) {
   Worker& worker = ctx.worker;
   ctx.ui.showProgressBar(true);
   worker.command = command;
@@ -15,9 +16,9 @@ int captureOnWorker(const StepContext& ctx, const std::string& command, int capt
   worker.done.store(false, std::memory_order_release);
   const ProcessRunner& runner = ctx.runner;
   startWorkerJob(
-      [&runner, &worker] {
+      [&runner, &worker, &environment] {
         worker.exitCode.store(
-            runner.runAndWait(worker.command, platform::kShowHidden, &worker.report),
+            runner.runAndWait(worker.command, platform::kShowHidden, &worker.report, environment),
             std::memory_order_relaxed);
       },
       worker.done);
@@ -30,13 +31,7 @@ int captureOnWorker(const StepContext& ctx, const std::string& command, int capt
   };
   captureWait(worker.done, captureSeconds, progressPrefix, settle, sink);
   // The done flag is stored (release) after the exit code and the report and was read (acquire)
-  // by the wait. What the tool says it did belongs to the run's last line: the image by its name.
-  if (worker.report.capture) {
-    const std::vector<std::string> args = platform::splitCommandLine(command);
-    const std::string wim = args.size() > 3 ? args[3] : std::string();
-    ctx.ui.tell(StoryPart::Capture,
-                captureStoryText(wim.substr(wim.find_last_of("\\/") + 1), *worker.report.capture));
-  }
+  // by the wait.
   return worker.exitCode.load(std::memory_order_relaxed);
 }
 

@@ -15,8 +15,9 @@ namespace keldan {
 // until it is done: captureSeconds paces the bar (or the bytes the tool reports, when it does),
 // and the last report line becomes progressPrefix + the elapsed seconds. Returns, after the
 // core's settle pause, the tool's exit code (-1 when it could not start); the worker's report
-// then holds what the tool reported.
+// then holds what the tool reported. `environment` is added to the tool's.
 int captureOnWorker(const StepContext& ctx, const std::string& command, int captureSeconds,
-                    const std::string& progressPrefix, SettlePause settle);
+                    const std::string& progressPrefix, SettlePause settle,
+                    const ToolEnvironment& environment = {});
 
 }  // namespace keldan

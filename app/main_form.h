@@ -94,6 +94,11 @@ class MainForm : public StepUi {
   // is asked. A run that does not confirm it builds nothing.
   void setForeignJournalAnswer(bool undo) { foreignJournalAnswer_ = undo; }
 
+  // Full captures asked for on the command line (--full-capture); a build also asks for them when
+  // the workspace's SETTING.INI does.
+  void setFullCaptureAsked(bool asked) { fullCaptureAsked_ = asked; }
+  bool fullCaptureAsked() const { return fullCaptureAsked_; }
+
  private:
   void checkRealFolders();
   void setBootFileAttributes();
@@ -115,6 +120,7 @@ class MainForm : public StepUi {
   RunStory story_;
   CloseCause closeCause_;  // set by setCloseCause
   CloseCause lastCause_;   // the dialog or error that came last
+  bool fullCaptureAsked_ = false;
 };
 
 }  // namespace keldan

@@ -1,7 +1,7 @@
 // capture03pe: the 2003 PE capture in its fixed order, and its pure pieces.
 #include "core03/pe03_capture.h"
 
-#include "app/capture_worker.h"
+#include "app/tree_capture.h"
 #include "app/restore.h"
 #include "core03/pe03_choice.h"
 #include "core03/pe03_inject.h"
@@ -111,12 +111,16 @@ void capture03pe(const StepContext& ctx, const RunChoices& choices,
   // On a failure everything this step changed goes back before the window closes.
   inject03peScripts(ctx, choices, variant, putBackBootPart);
 
-  const int exitCode = captureOnWorker(ctx, imagexCommandLine03pe(root, ctx.axpeDir),
-                                       captureSeconds, kCapture03Progress, SettlePause::After03pe);
+  const TreeCapture captured =
+      captureTree(ctx,
+                  {"03PECORE", imagexCommandLine03pe(root, ctx.axpeDir), captureSeconds,
+                   kCapture03Progress, SettlePause::After03pe, choices.fullCapture},
+                  wim);
   cleanUp03peScripts(root, choices.target);
   putBackBootPart();
 
-  if (!toolOutputStands(wim, exitCode) || !isWimImage(wim.path)) ctx.ui.fail(kNoValidWimText);
+  if (!captured.stands || !isWimImage(wim.path)) ctx.ui.fail(kNoValidWimText);
+  ctx.report.add(captured.reportLine);
   keepNewOutput(wim);
 }
 

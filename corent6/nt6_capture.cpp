@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/capture_worker.h"
+#include "app/tree_capture.h"
 #include "corent6/nt6_capture_plan.h"
 #include "corent6/nt6_restore.h"
 #include "platform/files.h"
@@ -48,7 +48,7 @@ int reportEstimate(const StepContext& ctx, int speedConstant, ProcessorFigures& 
 
 }  // namespace
 
-int captureNt6x(const StepContext& ctx, ProcessorFigures& processor,
+int captureNt6x(const StepContext& ctx, const RunChoices& choices, ProcessorFigures& processor,
                 const ProcessorGatherer& ensureProcessor) {
   const int speedConstant = placeImagex(ctx);
 
@@ -61,11 +61,15 @@ int captureNt6x(const StepContext& ctx, ProcessorFigures& processor,
   // and the close puts the parked script back.
   const OutputSlot wim = freeOutputName(ctx.axpeDir + R"(NT6X\NT6X.WIM)");
   if (!wim.free) ctx.ui.abort(nt6OldWimUndeletableText());
-  const int exitCode = captureOnWorker(ctx, nt6CaptureCommand(ctx.root, ctx.axpeDir), seconds,
-                                       kNt6ElapsedPrefix, SettlePause::AfterNt6x);
+  const TreeCapture captured =
+      captureTree(ctx,
+                  {"NT6XCORE", nt6CaptureCommand(ctx.root, ctx.axpeDir), seconds, kNt6ElapsedPrefix,
+                   SettlePause::AfterNt6x, choices.fullCapture},
+                  wim);
 
   restoreAfterNt6Capture(ctx.root);
-  if (!toolOutputStands(wim, exitCode) || !isWimImage(wim.path)) ctx.ui.fail(nt6NoImageText());
+  if (!captured.stands || !isWimImage(wim.path)) ctx.ui.fail(nt6NoImageText());
+  ctx.report.add(captured.reportLine);
   keepNewOutput(wim);
   return seconds;
 }

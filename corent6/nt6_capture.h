@@ -14,8 +14,9 @@ using ProcessorGatherer = std::function<void(ProcessorFigures&)>;
 
 // The pipeline step; runs right after injectNt6xScript. Adjusts the processor's factor for the
 // cores and returns the CaptureSeconds that paced the bar. Without processor figures (and without
-// a gatherer that finds them) the estimate falls back to its default.
-int captureNt6x(const StepContext& ctx, ProcessorFigures& processor,
+// a gatherer that finds them) the estimate falls back to its default. Reads whether the run asks
+// for a full capture.
+int captureNt6x(const StepContext& ctx, const RunChoices& choices, ProcessorFigures& processor,
                 const ProcessorGatherer& ensureProcessor = {});
 
 }  // namespace keldan

@@ -32,7 +32,7 @@ struct BuildSteps {
   // NT6 start-up script (with the access-rights repair).
   std::function<void(const StepContext&, const RunChoices&)> injectNt6xScript;
   // NT6 capture with its estimate and restores: the CaptureSeconds of the NT6 PE.
-  std::function<int(const StepContext&, ProcessorFigures&)> captureNt6x;
+  std::function<int(const StepContext&, const RunChoices&, ProcessorFigures&)> captureNt6x;
   // SETUPLDR image, two-part image, hand-off, UD follow-up; it also ends the run. Its result is
   // what AxpeDir holds from then on.
   std::function<std::string(const StepContext&, const RunChoices&, const MediaOutputInputs&)>

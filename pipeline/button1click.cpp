@@ -17,6 +17,7 @@
 #include "support/build_target.h"
 #include "support/presets.h"
 #include "support/workspace_paths.h"
+#include "support/capture_settings.h"
 
 namespace keldan {
 
@@ -34,12 +35,15 @@ void runNeizhint6wim(const StepContext& ctx, const BuildSteps& steps, RunChoices
   if (present(ctx, steps.neizhint6wim, "neizhint6wim")) choices.ModeNt6x = steps.neizhint6wim(ctx);
 }
 
-// The item list and the button are disabled for good; the choices start with the checked item.
+// The item list and the button are disabled for good; the choices start with the checked item
+// and whether the captures must be full.
 void lockAndPrepare(MainForm& form, BuildTarget target) {
   WindowModel& w = form.window();
   w.setEnabled("Button1", false);
   w.setItemsEnabled(false);
-  form.state().choices = RunChoices{target};
+  RunChoices& choices = form.state().choices;
+  choices = RunChoices{target};
+  choices.fullCapture = form.fullCaptureAsked() || fullCaptureInSettings(form.workRoot());
 }
 
 // The U+ choice, the boot files of the target and the NT6 packaging choice.
@@ -100,7 +104,7 @@ void buildCores(MainForm& form, const StepContext& ctx, const BuildSteps& steps)
     if (present(ctx, steps.injectNt6xScript, "injectNt6xScript"))
       steps.injectNt6xScript(ctx, state.choices);
     if (present(ctx, steps.captureNt6x, "captureNt6x"))
-      state.CaptureSeconds = steps.captureNt6x(ctx, state.processor);
+      state.CaptureSeconds = steps.captureNt6x(ctx, state.choices, state.processor);
   }
 }
 

@@ -20,8 +20,9 @@ BuildSteps defaultBuildSteps() {
   steps.capture03pe = capture03pe;
   steps.injectNt6xScript = injectNt6xScript;
   // Without a 2003 PE no machine report ran: the NT6 estimate gathers the processor figures.
-  steps.captureNt6x = [](const StepContext& ctx, ProcessorFigures& processor) {
-    return captureNt6x(ctx, processor, ensureProcessorData);
+  steps.captureNt6x = [](const StepContext& ctx, const RunChoices& choices,
+                         ProcessorFigures& processor) {
+    return captureNt6x(ctx, choices, processor, ensureProcessorData);
   };
   steps.mediaOutput = [](const StepContext& ctx, const RunChoices& choices,
                          const MediaOutputInputs& in) { return mediaOutput(ctx, choices, in); };

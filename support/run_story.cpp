@@ -1,6 +1,10 @@
 // The parts of a run's story and their texts (see run_story.h).
 #include "support/run_story.h"
 
+#include <cstdio>
+
+#include "support/byte_units.h"
+
 namespace keldan {
 
 namespace {
@@ -16,6 +20,13 @@ std::string firstLine(const std::string& text) {
     start = end + 1;
   }
   return std::string();
+}
+
+// Bytes in MiB with one decimal: "1.2".
+std::string oneDecimalMiB(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / kMiB);
+  return text;
 }
 
 }  // namespace
@@ -37,8 +48,8 @@ void RunStory::add(StoryPart part, const std::string& text) {
 std::string captureStoryText(const std::string& imageName, const CaptureOutcome& outcome) {
   std::string text = imageName + " " + captureKindWord(outcome.kind);
   if (outcome.kind == CaptureKind::Updated)
-    text +=
-        " (" + std::to_string(outcome.files) + (outcome.files == 1 ? " file" : " files") + " anew)";
+    text += " (" + std::to_string(outcome.files) + (outcome.files == 1 ? " file, " : " files, ") +
+            oneDecimalMiB(outcome.bytes) + " MB compressed)";
   return text;
 }
 

@@ -26,7 +26,8 @@ struct RunStory {
   void add(StoryPart part, const std::string& text);
 };
 
-// "03PE.WIM captured", "NT6X.WIM updated (12 files anew)", "NT6X.WIM reused".
+// "03PE.WIM captured", "NT6X.WIM updated (12 files, 1.5 MB compressed)", "NT6X.WIM reused"
+// (the megabytes: the compressed bytes written anew, in MiB with one decimal).
 std::string captureStoryText(const std::string& imageName, const CaptureOutcome& outcome);
 
 // Why a run closed.

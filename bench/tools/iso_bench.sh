@@ -39,8 +39,11 @@ else
   mkdir "$work/old"
   git -C "$repo" archive "$before" tools/oscdimg tools/common platform | tar -x -C "$work/old"
   echo "building the libisofs oscdimg of $(git -C "$repo" rev-parse --short "$before")" >&2
+  common=()  # the Linux sources of tools/common (its win_*.cpp are the Windows build's)
+  for f in "$work"/old/tools/common/*.cpp; do [[ $(basename "$f") == win_* ]] || common+=("$f"); done
   g++ -std=c++17 -O2 -w -I"$work/old" $(pkg-config --cflags libisofs-1) "$work"/old/tools/oscdimg/*.cpp \
-    "$work"/old/tools/common/*.cpp "$work"/old/platform/posix/*.cpp -o "$old" \
+    "${common[@]}" "$work"/old/platform/posix/*.cpp $(ls "$work"/old/platform/common/*.cpp 2> /dev/null) \
+    -o "$old" \
     $(pkg-config --libs libisofs-1) -lz -lpthread
   [ -z "${KELDAN_BENCH_KEEP_OLD:-}" ] || cp "$old" "$KELDAN_BENCH_KEEP_OLD"
 fi

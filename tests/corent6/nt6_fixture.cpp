@@ -21,7 +21,7 @@ void runInjectNt6xScript(MainForm& form) {
 
 void runCaptureNt6x(MainForm& form, const ProcessorGatherer& gather) {
   BuildState& s = form.state();
-  s.CaptureSeconds = captureNt6x(form.stepContext(), s.processor, gather);
+  s.CaptureSeconds = captureNt6x(form.stepContext(), s.choices, s.processor, gather);
 }
 
 std::string goldenBytes(const std::string& name) {

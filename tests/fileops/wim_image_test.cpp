@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/kept_image.h"
 #include "support/wim_image.h"
 #include "tests/common/workspace.h"
 
@@ -74,6 +75,38 @@ TEST(WimImage, FilesAreJudgedByTheirHead) {
   EXPECT_FALSE(isWimImage(ws.winPath("cut.wim")));
   EXPECT_FALSE(isWimImage(ws.winPath("folder.wim")));
   EXPECT_FALSE(isWimImage(ws.winPath("missing.wim")));
+}
+
+// A capture tool that kept the earlier image put the set-aside file back under the name: the two
+// headers are the same finished WIM header.
+TEST(KeptImage, OnlyTheSetAsideImageItselfCounts) {
+  testkit::TempWorkspace ws;
+  std::string header(208, '\0');
+  header.replace(0, 12, std::string("MSWIM\0\0\0\xD0\0\0\0", 12));
+  header[48] = 1;  // a data table
+  header[72] = 1;  // an XML description
+  std::string otherGuid = header;
+  otherGuid[24] = 0x55;
+  std::string beingWritten = header;
+  beingWritten[16] = 0x40;
+  ws.write("saved", header + "the earlier image");
+  ws.write("same.wim", header + "the earlier image");
+  ws.write("other.wim", otherGuid + "another image");
+  ws.write("unfinished", beingWritten + "x");
+  ws.write("unfinished.wim", beingWritten + "x");
+  ws.write("short.wim", header.substr(0, 100));
+  const struct {
+    const char* path;
+    const char* saved;
+    bool kept;
+  } cases[] = {
+      {"same.wim", "saved", true},        {"other.wim", "saved", false},
+      {"missing.wim", "saved", false},    {"same.wim", "missing", false},
+      {"short.wim", "saved", false},      {"unfinished.wim", "unfinished", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isKeptEarlierImage(ws.winPath(c.path), ws.winPath(c.saved)), c.kept) << c.path;
+  EXPECT_FALSE(isKeptEarlierImage(ws.winPath("same.wim"), ""));
 }
 
 }  // namespace

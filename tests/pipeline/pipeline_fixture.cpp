@@ -55,7 +55,7 @@ BuildSteps FakeSteps::steps(const Strings& leaveEmpty) {
       record("injectNt6xScript", ctx);
     };
   if (!empty("captureNt6x"))
-    s.captureNt6x = [record](const StepContext& ctx, ProcessorFigures&) {
+    s.captureNt6x = [record](const StepContext& ctx, const RunChoices&, ProcessorFigures&) {
       return record("captureNt6x", ctx).state().CaptureSeconds;
     };
   // As the real stage does, the media output ends the run.

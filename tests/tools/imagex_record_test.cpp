@@ -18,23 +18,24 @@ const std::string kSha1B(20, '\x01');
 
 TEST(TreeDigestText, ListsEveryEntrySortedWithLinksByTheirFirstPath) {
   const std::vector<DigestEntry> entries = {
-      {"SYSTEM32\\b.dll", 0x80, 20, kSha1B, 7},
-      {"", 0x10, 0, "", 0},
-      {"SYSTEM32", 0x10, 0, "", 0},
-      {"A.TXT", 0x80, 0, "", 0},
-      {"SYSTEM32\\a.dll", 0x80, 20, kSha1B, 7},
-      {"x.bin:ads", 0x80, 5, kSha1A, 0},
-      {"lonely", 0x400, 3, kSha1A, 9},  // its other link is not in the tree
+      {"SYSTEM32\\b.dll", 0x80, 20, kSha1B, 7, kSha1A},
+      {"", 0x10, 0, "", 0, ""},
+      {"SYSTEM32", 0x10, 0, "", 0, ""},
+      {"A.TXT", 0x80, 0, "", 0, ""},
+      {"SYSTEM32\\a.dll", 0x80, 20, kSha1B, 7, ""},
+      {"x.bin:ads", 0x80, 5, kSha1A, 0, ""},
+      {"lonely", 0x400, 3, kSha1A, 9, ""},  // its other link is not in the tree
   };
   EXPECT_EQ(treeDigestText(entries),
             "keldan tree digest 1\n"
-            "\t00000010\t0\t-\t\n"
-            "A.TXT\t00000080\t0\t-\t\n"
-            "SYSTEM32\t00000010\t0\t-\t\n"
-            "SYSTEM32\\a.dll\t00000080\t20\t0101010101010101010101010101010101010101\tSYSTEM32\\a.dll\n"
-            "SYSTEM32\\b.dll\t00000080\t20\t0101010101010101010101010101010101010101\tSYSTEM32\\a.dll\n"
-            "lonely\t00000400\t3\tabababababababababababababababababababab\t\n"
-            "x.bin:ads\t00000080\t5\tabababababababababababababababababababab\t\n");
+            "\t00000010\t0\t-\t\t-\n"
+            "A.TXT\t00000080\t0\t-\t\t-\n"
+            "SYSTEM32\t00000010\t0\t-\t\t-\n"
+            "SYSTEM32\\a.dll\t00000080\t20\t0101010101010101010101010101010101010101\tSYSTEM32\\a.dll\t-\n"
+            "SYSTEM32\\b.dll\t00000080\t20\t0101010101010101010101010101010101010101\tSYSTEM32\\a.dll\t"
+            "abababababababababababababababababababab\n"
+            "lonely\t00000400\t3\tabababababababababababababababababababab\t\t-\n"
+            "x.bin:ads\t00000080\t5\tabababababababababababababababababababab\t\t-\n");
 }
 
 TEST(FileKeys, TextKeepsTheSortedSetAndRefusesOtherText) {

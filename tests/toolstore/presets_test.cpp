@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "support/ini_reader.h"
+#include "support/capture_settings.h"
 #include "support/presets.h"
 #include "tests/common/workspace.h"
 #include "tests/toolstore/fake_step_ui.h"
@@ -35,6 +36,27 @@ std::string utf16le(const std::string& utf8) {
     out.push_back(static_cast<char>(cp >> 8));
   }
   return out;
+}
+
+TEST(CaptureSettings, FullCaptureOnlyForYInKeldansOwnSection) {
+  const struct {
+    const char* ini;
+    bool full;
+  } cases[] = {
+      {"[KELDAN]\r\nFull capture=Y\r\n", true},
+      {"[keldan]\r\nfull capture= y \r\n", true},
+      {"[KELDAN]\r\nFull capture=N\r\n", false},
+      {"[KELDAN]\r\nFull capture=YES\r\n", false},
+      {"[PRESET]\r\nFull capture=Y\r\n", false},
+      {"[KELDAN]\r\n", false},
+  };
+  for (const auto& c : cases) {
+    testkit::TempWorkspace ws;
+    ws.write("SETTING.INI", c.ini);
+    EXPECT_EQ(fullCaptureInSettings(ws.winPath()), c.full) << c.ini;
+  }
+  testkit::TempWorkspace none;
+  EXPECT_FALSE(fullCaptureInSettings(none.winPath()));
 }
 
 TEST(Presets, AnswerRuleOnValues) {

@@ -12,6 +12,9 @@ namespace keldan::tools {
 bool sha1OfFile(const std::string& hostPath, uint64_t expectedSize, std::string& sha1,
                 std::string& error);
 
+// The 20-byte SHA-1 of the bytes.
+std::string sha1Of(const std::string& bytes);
+
 // The 32-byte SHA-256 of the bytes.
 std::string sha256Of(const std::string& bytes);
 

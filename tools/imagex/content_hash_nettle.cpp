@@ -69,6 +69,15 @@ bool sha1OfFile(const std::string& hostPath, uint64_t expectedSize, std::string&
   return true;
 }
 
+std::string sha1Of(const std::string& bytes) {
+  sha1_ctx ctx;
+  sha1_init(&ctx);
+  sha1_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+  uint8_t digest[SHA1_DIGEST_SIZE];
+  sha1_digest(&ctx, sizeof digest, digest);
+  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
 std::string sha256Of(const std::string& bytes) {
   sha256_ctx ctx;
   sha256_init(&ctx);

@@ -45,6 +45,8 @@ std::string treeDigestText(std::vector<DigestEntry> entries) {
     text += '\t';
     if (entry.linkGroup != 0 && groups[entry.linkGroup].second > 1)
       text += groups[entry.linkGroup].first;
+    text += '\t';
+    text += entry.security.empty() ? "-" : hexText(entry.security);
     text += '\n';
   }
   return text;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "tools/imagex/content_hash.h"
+
 namespace keldan::tools {
 namespace {
 
@@ -29,6 +31,9 @@ int addEntry(const wimlib_dir_entry* dentry, void* context) {
   entry.size = dentry->streams[0].resource.uncompressed_size;
   entry.sha1 = knownHash(dentry->streams[0].resource);
   entry.linkGroup = dentry->num_links > 1 ? dentry->hard_link_group_id + 1 : 0;
+  if (dentry->security_descriptor && dentry->security_descriptor_size > 0)
+    entry.security =
+        sha1Of(std::string(dentry->security_descriptor, dentry->security_descriptor_size));
   entries.push_back(entry);
   for (uint32_t i = 1; i <= dentry->num_named_streams; ++i) {
     const wimlib_stream_entry& stream = dentry->streams[i];
@@ -38,6 +43,7 @@ int addEntry(const wimlib_dir_entry* dentry, void* context) {
     named.size = stream.resource.uncompressed_size;
     named.sha1 = knownHash(stream.resource);
     named.linkGroup = 0;
+    named.security.clear();
     entries.push_back(named);
   }
   return 0;
@@ -72,7 +78,8 @@ std::vector<DigestEntry> digestEntries(const std::vector<ImageEntry>& entries) {
   std::vector<DigestEntry> digest;
   digest.reserve(entries.size());
   for (const ImageEntry& e : entries)
-    digest.push_back(DigestEntry{e.path, e.attributes, e.size, e.size ? e.sha1 : "", e.linkGroup});
+    digest.push_back(
+        DigestEntry{e.path, e.attributes, e.size, e.size ? e.sha1 : "", e.linkGroup, e.security});
   return digest;
 }
 

@@ -1,5 +1,6 @@
 // The entries of a WIM image as wimlib holds it (a scanned tree before it is written, or an image
-// read from a file): path, attributes, data size and SHA-1 where wimlib knows it, hard-link group.
+// read from a file): path, attributes, data size and SHA-1 where wimlib knows it, hard-link group,
+// the SHA-1 of the security descriptor.
 // Also the data blobs a WIM file holds. Reads only what wimlib hands out; opens no file itself.
 #pragma once
 #include <wimlib.h>
@@ -27,6 +28,7 @@ struct ImageEntry {
   uint64_t size = 0;
   std::string sha1;       // 20 bytes when the data is known by its hash; "" otherwise
   uint64_t linkGroup = 0;  // non-zero for a file with several hard links
+  std::string security;   // the SHA-1 of its security descriptor; "" when it has none
   bool hasData() const { return size > 0 && !isDirectory(); }
   bool isDirectory() const { return (attributes & WIMLIB_FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };

@@ -1,0 +1,96 @@
+// The hashes of content_hash.h on Windows' CNG (bcrypt.dll). Paths are UTF-8.
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <vector>
+
+#include "tools/common/win_text.h"
+#include "tools/imagex/content_hash.h"
+
+namespace keldan::tools {
+namespace {
+
+constexpr DWORD kBlock = 1 << 20;
+
+// One hash computation with a CNG algorithm ("SHA1", "SHA256").
+class CngHash {
+ public:
+  explicit CngHash(LPCWSTR algorithm) {
+    ok_ = BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&provider_, algorithm, nullptr, 0)) &&
+          BCRYPT_SUCCESS(BCryptCreateHash(provider_, &hash_, nullptr, 0, nullptr, 0, 0));
+  }
+  ~CngHash() {
+    if (hash_) BCryptDestroyHash(hash_);
+    if (provider_) BCryptCloseAlgorithmProvider(provider_, 0);
+  }
+  CngHash(const CngHash&) = delete;
+  CngHash& operator=(const CngHash&) = delete;
+
+  bool add(const void* data, ULONG size) {
+    ok_ = ok_ && BCRYPT_SUCCESS(BCryptHashData(
+                     hash_, static_cast<PUCHAR>(const_cast<void*>(data)), size, 0));
+    return ok_;
+  }
+  // The digest; "" when a call failed.
+  std::string finish(ULONG size) {
+    std::string digest(size, '\0');
+    ok_ = ok_ && BCRYPT_SUCCESS(
+                     BCryptFinishHash(hash_, reinterpret_cast<PUCHAR>(&digest[0]), size, 0));
+    return ok_ ? digest : "";
+  }
+
+ private:
+  BCRYPT_ALG_HANDLE provider_ = nullptr;
+  BCRYPT_HASH_HANDLE hash_ = nullptr;
+  bool ok_ = false;
+};
+
+std::string hashOf(LPCWSTR algorithm, ULONG size, const std::string& bytes) {
+  CngHash hash(algorithm);
+  hash.add(bytes.data(), static_cast<ULONG>(bytes.size()));
+  return hash.finish(size);
+}
+
+}  // namespace
+
+bool sha1OfFile(const std::string& path, uint64_t expectedSize, std::string& sha1,
+                std::string& error) {
+  // A reparse point is opened itself, never followed.
+  HANDLE file = CreateFileW(wideText(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot read " + path + ": " + systemErrorText(GetLastError());
+    return false;
+  }
+  CngHash hash(BCRYPT_SHA1_ALGORITHM);
+  std::vector<char> buffer(kBlock);
+  uint64_t total = 0;
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer.data(), kBlock, &got, nullptr) != 0) && got > 0) {
+    hash.add(buffer.data(), got);
+    total += got;
+  }
+  const DWORD readError = GetLastError();
+  CloseHandle(file);
+  if (!ok) {
+    error = "cannot read " + path + ": " + systemErrorText(readError);
+    return false;
+  }
+  sha1 = hash.finish(20);
+  if (total != expectedSize || sha1.empty()) {
+    error = sha1.empty() ? "the system cannot hash " + path : path + " changed while it was read";
+    return false;
+  }
+  return true;
+}
+
+std::string sha1Of(const std::string& bytes) { return hashOf(BCRYPT_SHA1_ALGORITHM, 20, bytes); }
+
+std::string sha256Of(const std::string& bytes) {
+  return hashOf(BCRYPT_SHA256_ALGORITHM, 32, bytes);
+}
+
+}  // namespace keldan::tools
