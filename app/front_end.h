@@ -21,9 +21,9 @@ class FrontEnd {
   virtual void pumpMessages() = 0;
   virtual void minimise() = 0;
   virtual void endLoop() = 0;  // the build ended: leave the message loop
-  // The close-time restore has run. notPutBack: "" when it put the workspace back; otherwise one
-  // line saying what it kept and where (app/restore_report.h), for the run's last line.
-  virtual void closed(const std::string& notPutBack) = 0;
+  // The close-time restore has run; what it kept is in the story (StoryPart::Kept, one line per
+  // restore saying what and where: app/restore_report.h).
+  virtual void closed() = 0;
   virtual void error(const std::string& text) = 0;
   virtual void note(const std::string& text) = 0;  // for the record only
   virtual void processStarted(const ProcessRecord& record) = 0;

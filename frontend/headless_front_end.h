@@ -40,7 +40,7 @@ class HeadlessFrontEnd : public FrontEnd {
   void pumpMessages() override {}
   void minimise() override;
   void endLoop() override;
-  void closed(const std::string& notPutBack) override;
+  void closed() override;
   void error(const std::string& text) override;
   void note(const std::string& text) override;
   void processStarted(const ProcessRecord& record) override;

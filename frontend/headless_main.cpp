@@ -90,6 +90,7 @@ int runHeadless(const Options& options) {
   platform::watchStopRequests();
   MainForm form(frontEnd, ToolStore::builtIn(), options.workspace);
   form.setForeignJournalAnswer(options.undoForeignJournal);
+  form.setFullCaptureAsked(options.fullCapture);
   frontEnd.attach(form.window());
   view.startTicker();
   const int code = runSession(form, options.target, defaultBuildSteps());

@@ -62,6 +62,8 @@ const OptionWord kOptionWords[] = {
     {"--defaults", nullptr},
     {"-q", nullptr},
     {"--quiet", nullptr},
+    {"--full-capture", nullptr},
+    {"--undo-foreign-journal", nullptr},
     {"-h", nullptr},
     {"--help", nullptr},
     {"--version", nullptr},
@@ -149,6 +151,13 @@ std::string footer(const std::string& logFile) {
       "  past the list is asked on the terminal when standard input is one; otherwise, and\n"
       "  with --defaults, it takes its default button. Answers left over are named at the end.\n"
       "\n"
+      "Rebuilds:\n"
+      "  A capture builds on the earlier image of the same name in the CD tree: files\n"
+      "  whose path, size, attributes and times match it are not read again, and data it\n"
+      "  already holds is copied compressed; an unchanged tree keeps the earlier image.\n"
+      "  --full-capture, or the key \"Full capture=Y\" in the [KELDAN] section of\n"
+      "  SETTING.INI, captures every tree whole.\n"
+      "\n"
       "Journals:\n"
       "  An earlier run that was killed left a journal in QIMPETEMP (or QIMPEJNL); the\n"
       "  next start undoes it. A journal written for another folder that is still there,\n"
@@ -219,6 +228,8 @@ std::unique_ptr<CLI::App> makeApp(Options& o, std::string& answers, const std::s
   app->add_option("--log", o.logFile, "write the run's log to FILE (see Files)")->type_name("FILE");
   app->add_flag("--defaults", o.defaults, "take the default answer of every question not answered");
   app->add_flag("-q,--quiet", o.quiet, "no status line, report lines or result line");
+  app->add_flag("--full-capture", o.fullCapture,
+                "capture each PE tree whole, taking nothing from the earlier image (see Rebuilds)");
   app->add_flag("--undo-foreign-journal", o.undoForeignJournal,
                 "undo a journal left in the workspace that was not written for this folder on "
                 "this machine (see Journals)");
@@ -294,7 +305,7 @@ Options parseOptions(const std::vector<std::string>& args) {
 std::string usageLine() {
   return "usage: keldan [-C DIR] [--headless] [--check [--json]] [--target=" + targetWords("|") +
          "] [--answers=y,n,...] [--transcript=FILE] [--log=FILE] [--defaults] [-q] "
-         "[--undo-foreign-journal] | --help | --version";
+         "[--full-capture] [--undo-foreign-journal] | --help | --version";
 }
 
 std::string helpText(const std::string& logFile) {

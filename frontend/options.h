@@ -24,6 +24,7 @@ struct Options {
   std::string logFile;         // "" for the default place (defaultLogFile)
   bool defaults = false;       // questions past the answers take their default button unasked
   bool quiet = false;          // no status line, report lines or result line
+  bool fullCapture = false;    // every capture reads and compresses its whole tree
   std::string error;           // BadUsage: what was wrong (without "keldan: ")
   // A journal not written for this folder on this machine is undone here all the same.
   bool undoForeignJournal = false;

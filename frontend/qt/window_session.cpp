@@ -62,6 +62,7 @@ int runWindowFrontEnd(const Options& options, int argc, char** argv) {
   }
   QtFrontEnd frontEnd;
   MainForm form(frontEnd, ToolStore::builtIn(), workspace);
+  form.setFullCaptureAsked(options.fullCapture);
   MainWindow window(form.window());
   connectWindow(frontEnd, form, window, defaultBuildSteps());
   // A signal takes the close path also while the window idles between events.

@@ -81,6 +81,7 @@ int runWindowFrontEnd(const Options& options, int, char**) {
 
   Win32FrontEnd frontEnd;
   MainForm form(frontEnd, ToolStore::builtIn(), options.workspace);
+  form.setFullCaptureAsked(options.fullCapture);
   MainWindow window(form.window(), screenDpi());
   if (!window.created()) {
     std::cerr << "keldan: cannot create the main window (no desktop?)\n" << usageLine() << "\n";

@@ -51,8 +51,10 @@ bool RecordingFrontEnd::question(const std::string& caption, const std::string& 
 
 void RecordingFrontEnd::minimise() { add(make(Recorded::Kind::Minimise)); }
 void RecordingFrontEnd::endLoop() { add(make(Recorded::Kind::End)); }
-void RecordingFrontEnd::closed(const std::string& notPutBack) {
-  add(make(Recorded::Kind::Closed, "", notPutBack));
+void RecordingFrontEnd::closed() {
+  std::string kept;
+  for (const std::string& item : story_.kept) kept += (kept.empty() ? "" : "; ") + item;
+  add(make(Recorded::Kind::Closed, "", kept));
 }
 void RecordingFrontEnd::error(const std::string& text) {
   add(make(Recorded::Kind::Error, "", text));

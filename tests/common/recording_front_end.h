@@ -31,10 +31,11 @@ class RecordingFrontEnd : public FrontEnd {
   void pumpMessages() override { ++pumps; }
   void minimise() override;
   void endLoop() override;
-  void closed(const std::string& notPutBack) override;
+  void closed() override;
   void error(const std::string& text) override;
   void note(const std::string& text) override;
   void processStarted(const ProcessRecord& record) override;  // thread-safe
+  void story(const RunStory& story) override { story_ = story; }
 
   std::vector<Recorded> events;
   int pumps = 0;
@@ -48,6 +49,7 @@ class RecordingFrontEnd : public FrontEnd {
   void add(Recorded r);
   std::string answers_;
   size_t nextAnswer_ = 0;
+  RunStory story_;  // the last one given; a Closed event's text is what it kept
 };
 
 }  // namespace keldan::testkit

@@ -66,10 +66,15 @@ TEST(Capture03pe, CapturesTheRewrittenScriptAndPutsEverythingBack) {
     }
   }
   EXPECT_EQ(w.progress(), 100);
-  const std::string lastLine = w.memoLines().back();
-  EXPECT_TRUE(lastLine == "即将开始捕获03PECORE......" ||
-              lastLine.rfind("捕获03PECORE已用时 ", 0) == 0)
-      << lastLine;
+  // The elapsed-time line, then what the capture did: a tool that reports nothing captured the
+  // whole tree.
+  const std::vector<std::string>& memo = w.memoLines();
+  ASSERT_GE(memo.size(), 2u);
+  const std::string timeLine = memo[memo.size() - 2];
+  EXPECT_TRUE(timeLine == "即将开始捕获03PECORE......" ||
+              timeLine.rfind("捕获03PECORE已用时 ", 0) == 0)
+      << timeLine;
+  EXPECT_EQ(memo.back(), "捕获03PECORE：完整捕获");
 
   // Scripts and BootPart files are back; only the image, the capture copy and the scratch
   // folder's contents are new.

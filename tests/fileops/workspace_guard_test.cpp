@@ -157,8 +157,12 @@ TEST_F(WorkspaceGuardTest, ALinkItselfMovesAndGoesAsALink) {
   EXPECT_TRUE(fs::is_symlink(ws.hostPath("W/QIMPETEMP/MYCD/AXPE/LINKED")));
   ASSERT_TRUE(shellMove(at(R"(QIMPETEMP\MYCD)"), root()));  // merges back
   EXPECT_TRUE(fs::is_symlink(ws.hostPath("W/MYCD/AXPE/LINKED")));
-  EXPECT_TRUE(removeFile(at("LINKFILE")));
-  EXPECT_FALSE(fs::is_symlink(ws.hostPath("W/LINKFILE")));
+  // In a folder the journal covers, as the build's own deletions are.
+  std::error_code ec;
+  fs::create_symlink(ws.hostPath("OUT/canary.txt"), ws.hostPath("W/MYCD/AXPE/FILELINK"), ec);
+  ASSERT_FALSE(ec) << ec.message();
+  EXPECT_TRUE(removeFile(at(R"(MYCD\AXPE\FILELINK)")));
+  EXPECT_FALSE(fs::is_symlink(ws.hostPath("W/MYCD/AXPE/FILELINK")));
   stopJournal();
   EXPECT_EQ(outsideChanges(), Strings{});
 }

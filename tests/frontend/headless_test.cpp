@@ -16,9 +16,9 @@ namespace {
 TEST(Options, BothGnuFormsOfAValue) {
   const std::vector<std::vector<std::string>> forms = {
       {"--headless", "--target", "setupldr", "--answers", "y,n,Y", "--transcript", "t.jsonl",
-       "--log", "k.log", "--defaults", "-q", "--undo-foreign-journal"},
+       "--log", "k.log", "--defaults", "-q", "--undo-foreign-journal", "--full-capture"},
       {"--headless", "--target=setupldr", "--answers=y,n,Y", "--transcript=t.jsonl", "--log=k.log",
-       "--defaults", "--quiet", "--undo-foreign-journal"},
+       "--defaults", "--quiet", "--undo-foreign-journal", "--full-capture"},
   };
   for (const auto& args : forms) {
     const Options o = parseOptions(args);
@@ -31,8 +31,10 @@ TEST(Options, BothGnuFormsOfAValue) {
     EXPECT_TRUE(o.defaults);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.undoForeignJournal);
+    EXPECT_TRUE(o.fullCapture);
   }
   EXPECT_FALSE(parseOptions({"--headless"}).undoForeignJournal);
+  EXPECT_FALSE(parseOptions({"--headless"}).fullCapture);
 }
 
 TEST(Options, TheWindowNamesEveryHeadlessOnlyOptionGiven) {
@@ -44,7 +46,9 @@ TEST(Options, TheWindowNamesEveryHeadlessOnlyOptionGiven) {
       {{"--target=exit"}, "keldan: --target applies to --headless only\n"},
       {{"-q", "--answers=y"}, "keldan: --answers and --quiet apply to --headless only\n"},
       {{"--undo-foreign-journal"}, "keldan: --undo-foreign-journal applies to --headless only\n"},
-      // The window writes the log too: --log is not among them.
+      // The window writes the log and takes full captures too: --log and --full-capture are not
+      // among them.
+      {{"--full-capture"}, ""},
       {{"--defaults", "--log=k.log", "--transcript=t", "--answers=n", "--target=bootmgr", "-q"},
        "keldan: --target, --answers, --transcript, --defaults and --quiet apply to "
        "--headless only\n"},
@@ -168,6 +172,10 @@ TEST(Options, HelpNamesEverythingAUserNeeds) {
                            "--log",
                            "--defaults",
                            "--quiet",
+                           "--full-capture",
+                           "Full capture=Y",
+                           "[KELDAN]",
+                           "--undo-foreign-journal",
                            "--version",
                            "bootmgr",
                            "grub4dos",
@@ -233,7 +241,7 @@ TEST(HeadlessFrontEnd, RecordsWindowChangesInOrder) {
   w.memoAdd("x");
   w.setProgress(5);
   fe.minimise();
-  fe.closed("");
+  fe.closed();
   EXPECT_EQ(out.str(),
             "{\"event\":\"control\",\"name\":\"RadioButton2\",\"enabled\":true,\"visible\":true,"
             "\"checked\":false,\"caption\":\"制作GRUB4DOS引导的ISO\"}\n"
@@ -307,7 +315,7 @@ TEST(HeadlessFrontEnd, StageReportAndDialogsReachTheView) {
   w.setVisible("Label1", true);
   w.memoAdd("物理内存：24105MB");
   fe.message("欢迎使用DIRER", "发现关键文件遗失!\r无法继续操作！");
-  fe.closed("");
+  fe.closed();
   EXPECT_EQ(screen.text,
             "正在准备...\n物理内存：24105MB\n[欢迎使用DIRER] 发现关键文件遗失!\n无法继续操作！\n"
             "keldan: closed after 1:23; nothing was built and the workspace was put back\n");

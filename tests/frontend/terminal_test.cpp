@@ -102,8 +102,10 @@ TEST(TerminalText, ResultLines) {
   EXPECT_EQ(closeResultLine(2),
             "keldan: closed after 0:02; nothing was built and the workspace "
             "was put back");
-  EXPECT_EQ(closeResultLine(2, "QIMPETEMP\\KELDAN.JNL left as it is (not a file)"),
-            "keldan: closed after 0:02; nothing was built; the workspace was not put back: "
+  RunStory keptJournal;
+  keptJournal.add(StoryPart::Kept, "QIMPETEMP\\KELDAN.JNL left as it is (not a file)");
+  EXPECT_EQ(closeResultLine(2, keptJournal),
+            "keldan: closed after 0:02; nothing was built; not put back: "
             "QIMPETEMP\\KELDAN.JNL left as it is (not a file)");
 }
 

@@ -116,6 +116,8 @@ void writeFullWorkspace(testkit::TempWorkspace& ws) {
 }
 
 bool scratchGone(const testkit::TempWorkspace& ws) {
+  // A file in the scratch folder's place is not ours to remove: the close keeps it.
+  if (ws.isFile("QIMPETEMP")) return false;
   for (int i = 0; i < 200; ++i) {
     if (!ws.exists("QIMPETEMP")) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

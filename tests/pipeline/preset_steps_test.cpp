@@ -234,7 +234,11 @@ TEST(PresetSteps, ABootfixMoveThatFailsEndsTheBuildNamingTheFile) {
     ws.write("QIMPETEMP", "a file where the scratch folder goes");
     PipelineRun run(ws, BuildTarget::SetupldrIso);
     EXPECT_EQ(testkit::exitCodeOfClose([&] { r.step(*run.form); }), 1);
-    EXPECT_EQ(run.messages(), Strings{"因无法移动MYCD\\AXPE\\BOOTFIX.BIN,程序不能继续！"});
+    // Then the close names the file it found in the scratch folder's place and kept.
+    const Strings messages = run.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "因无法移动MYCD\\AXPE\\BOOTFIX.BIN,程序不能继续！");
+    EXPECT_NE(messages[1].find("QIMPETEMP：不是真正的文件夹"), std::string::npos) << messages[1];
     EXPECT_EQ(ws.read("MYCD/AXPE/BOOTFIX.BIN"), "bootfix");
   }
 }

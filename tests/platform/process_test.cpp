@@ -70,6 +70,8 @@ TEST(RunAndWait, SendsTheOutputToTheFileTheCallerNames) {
   for (int i = 0; i < 200 && dir.read("tools.log").find("detached") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(dir.read("tools.log"), "earlier\nsaid\ndetached\n");
+}
+
 // A tool gets the environment entries it is given; its standard output and error reach the
 // caller as they come, and the caller's ticks run while it waits.
 TEST(RunAndWait, TheChildsEnvironmentOutputAndTicks) {

@@ -118,14 +118,14 @@ TEST_F(UntrustedE2E, APlantedJournalNeverActs) {
     const char* notPutBack;  // how the last line begins to say why
   } cases[] = {
       {"earlier form, exit item", earlier, "--target exit",
-       "the workspace was not put back: QIMPETEMP\\KELDAN.JNL left as it is (an unreadable "
+       "not put back: QIMPETEMP\\KELDAN.JNL left as it is (an unreadable "
        "journal: no journal header)"},
       {"another machine's, exit item", today, "--target exit",
-       "the workspace was not put back: QIMPETEMP\\KELDAN.JNL left as it is (a journal written "
+       "not put back: QIMPETEMP\\KELDAN.JNL left as it is (a journal written "
        "for Z:\\home\\someone\\pe\\ on another machine)"},
       {"another machine's, confirmed for a build", today,
        "--target setupldr --answers y,y,y,y --undo-foreign-journal",
-       "the workspace was not put back: 3 journal entries were not undone"},
+       "not put back: 3 journal entries were not undone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
