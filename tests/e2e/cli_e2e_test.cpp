@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <wimlib.h>
 #include <thread>
+#include <tuple>
 
 #include "tests/common/demo_workspace.h"
 #include "tests/common/shell.h"
@@ -18,6 +21,20 @@ namespace {
 using Json = nlohmann::json;
 using testkit::shell;
 using testkit::shellQuoted;
+
+// The bytes of one file of image 1, extracted with wimlib into `folder`; "" when it is not there.
+std::string wimFileBytes(const std::string& wimPath, const std::string& path,
+                         const std::string& folder) {
+  WIMStruct* wim = nullptr;
+  if (wimlib_open_wim(wimPath.c_str(), WIMLIB_OPEN_FLAG_CHECK_INTEGRITY, &wim) != 0) return "";
+  const char* paths[] = {path.c_str()};
+  const int rc = wimlib_extract_paths(wim, 1, folder.c_str(), paths, 1,
+                                      WIMLIB_EXTRACT_FLAG_NO_PRESERVE_DIR_STRUCTURE);
+  wimlib_free(wim);
+  if (rc != 0) return "";
+  std::ifstream in(folder + path.substr(path.find_last_of('/')), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class CliE2E : public ::testing::Test {
  protected:
@@ -119,6 +136,53 @@ TEST_F(CliE2E, HeadlessBuildKeepsToolOutputInTheLogAndSaysWhatItMade) {
   }
   EXPECT_EQ(end["outputs"],
             Json::parse(R"([{"path":")" + iso + R"(","size":)" + std::to_string(size) + "}]"));
+}
+
+// Builds in a row on one workspace: the first captures both trees; the second, with nothing
+// changed, keeps both earlier images; after a file added to NT6XCORE the NT6 image is updated
+// with it alone; --full-capture captures both whole again. The report, the last line and the
+// transcript say which, and each image holds its tree.
+TEST_F(CliE2E, ARebuildSaysWhatEachCaptureDid) {
+  const std::string transcript = ws.hostPath("t.jsonl");
+  const auto build = [&](const std::string& extra) {
+    EXPECT_EQ(run("--headless --target=setupldr --answers=y,y --transcript " +
+                  shellQuoted(transcript) + " " + extra),
+              0)
+        << ws.read("err");
+    for (int i = 0; i < 50 && std::filesystem::exists(demo_ + "/QIMPETEMP"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string err = ws.read("err");
+    std::vector<std::string> captures;
+    for (const Json& e : testkit::transcriptEvents(transcript))
+      if (e["event"] == "run" && e.contains("capture")) captures.push_back(e["capture"]);
+    return std::make_tuple(err.substr(err.rfind('\n', err.size() - 2) + 1), err, captures);
+  };
+  using Captures = std::vector<std::string>;
+
+  auto [first, firstErr, firstCaptures] = build("");
+  EXPECT_NE(first.find("; 03PE.WIM captured, NT6X.WIM captured"), std::string::npos) << first;
+  EXPECT_EQ(firstCaptures, (Captures{"captured", "captured"}));
+
+  auto [second, secondErr, secondCaptures] = build("");
+  EXPECT_NE(second.find("; 03PE.WIM reused, NT6X.WIM reused"), std::string::npos) << second;
+  EXPECT_NE(secondErr.find("捕获03PECORE：沿用（未变）\n"), std::string::npos) << secondErr;
+  EXPECT_NE(secondErr.find("捕获NT6XCORE：沿用（未变）\n"), std::string::npos) << secondErr;
+  EXPECT_EQ(secondCaptures, (Captures{"reused", "reused"}));
+
+  const std::string added = "NT6XCORE/WINDOWS/SYSTEM32/ADDED.TXT";
+  std::ofstream(demo_ + "/" + added) << "a file added between two builds";
+  auto [third, thirdErr, thirdCaptures] = build("");
+  EXPECT_NE(third.find("; 03PE.WIM reused, NT6X.WIM updated (1 file, "), std::string::npos)
+      << third;
+  EXPECT_NE(thirdErr.find("捕获NT6XCORE：更新（1 个文件，"), std::string::npos) << thirdErr;
+  EXPECT_EQ(thirdCaptures, (Captures{"reused", "updated"}));
+  EXPECT_EQ(wimFileBytes(demo_ + "/MYCD/AXPE/NT6X/NT6X.WIM", "/WINDOWS/SYSTEM32/ADDED.TXT",
+                         ws.hostPath("extracted")),
+            "a file added between two builds");
+
+  auto [fourth, fourthErr, fourthCaptures] = build("--full-capture");
+  EXPECT_NE(fourth.find("; 03PE.WIM captured, NT6X.WIM captured"), std::string::npos) << fourth;
+  EXPECT_EQ(fourthCaptures, (Captures{"captured", "captured"}));
 }
 
 }  // namespace
