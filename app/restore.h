@@ -27,32 +27,15 @@ struct PutBackPlan {
 PutBackPlan putBackPlanOf(const RunChoices& choices,
                           const std::vector<std::string>& bootPartCopies);
 
-// The restore without the removal of the scratch folder: the stages of the table of parked items
-// (support/parked_items.h) in their order: the multi-core undo, the unfinished outputs of our
-// tools (removed), the parked trees, the NT6
-// all-built-in packaging (nt6AllBuiltIn), the parked start-up scripts, BOOTMGR back into
-// MYCD\AXPE, then the boot-partition driver (the hidden-U+ copies removed, or the parked driver
-// put back). Every stage tolerates missing files. Also used
-// by the scratch-folder reset at the start of a build, before the old folder is removed.
+// The restore without the removal of the scratch folder, in its fixed order: the multi-core undo
+// of the 2003 PE, the unfinished outputs of our tools (removed), the parked trees of the table of
+// parked items (support/parked_items.h), the all-built-in NT6 packaging (nt6AllBuiltIn), the
+// parked start-up scripts, BOOTMGR back into MYCD\AXPE, then the boot-partition driver of the 2003
+// PE (the hidden-U+ copies removed, or the parked driver put back). The PE cores' put-backs are
+// the ones they handed in (support/core_put_backs.h). Every stage tolerates missing files. Used by
+// putBackWorkspace for a scratch folder the journal has not put back (an earlier run's without a
+// journal), and before the UD hand-off, whose sibling program removes the scratch folder.
 void restoreParked(const std::string& workRoot, const PutBackPlan& plan = {});
-
-// A file parked with PutBack::ReplaceLive replaces its live (generated) form; nothing happens when
-// it is not parked.
-void putBackParkedFile(const std::string& workRoot, ParkedItemId id);
-
-// The boot-partition driver of the 2003 PE, after its capture and at the close. With hidden U+
-// (uplusHidden) and NT6XCORE\WINDOWS present, the driver copies the preparation made (full paths)
-// are deleted where still there; a driver the 2003 PE had before the run is its own and stays.
-// Without hidden U+, the driver files parked before the capture go back into
-// 03PECORE\WXPE\SYSTEM32 and are copied into 03PECORE\SYSTEM32 (never over a file there); with
-// an NT6 tree (nt6Tree) only files that were really parked go back, each with its SYSTEM32 copy, so
-// that an untouched workspace stays unchanged.
-void putBackBootPartDriver(const std::string& workRoot, bool uplusHidden,
-                           const std::vector<std::string>& bootPartCopies, bool nt6Tree);
-
-// Names (relative to the scratch folder) of entries that are still the only copy of a workspace
-// file after restoreParked; empty when the scratch folder may go.
-std::vector<std::string> strandedBackups(const std::string& workRoot);
 
 // What the restore did not put back, and where it is.
 struct RestoreResult {
@@ -68,8 +51,8 @@ struct RestoreResult {
 };
 
 // The restore without the removal of the scratch folder: the journals stop and their undo runs
-// (support/journal_undo.h, with the journals the user confirmed), then restoreParked, which then
-// finds nothing left to do. The scratch folder, and the fixed restore that reads it, are left as
+// (support/journal_undo.h, with the journals the user confirmed), then restoreParked, which finds
+// work only in a scratch folder without a journal. The scratch folder, and the fixed restore that reads it, are left as
 // they are when it is not a real folder, when its journal was not undone (another folder's or
 // machine's, or unreadable) or left something in it; it may go (scratchMayGo) unless something
 // there is still the only copy of a workspace file (a scratch folder without a journal is the

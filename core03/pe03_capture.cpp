@@ -2,9 +2,9 @@
 #include "core03/pe03_capture.h"
 
 #include "app/tree_capture.h"
-#include "app/restore.h"
 #include "core03/pe03_choice.h"
 #include "core03/pe03_inject.h"
+#include "core03/pe03_put_back.h"
 #include "platform/files.h"
 #include "support/cacls_repair.h"
 #include "support/fileops.h"

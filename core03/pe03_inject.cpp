@@ -1,11 +1,11 @@
 // The file side of the 2003 PE script step: load, check, park, write; UD loader files; restore.
 #include "core03/pe03_inject.h"
 
-#include "app/restore.h"
 #include "core03/pe03_script.h"
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/parked_items.h"
+#include "support/parked_put_back.h"
 #include "support/script_text.h"
 
 namespace keldan {

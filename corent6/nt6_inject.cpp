@@ -3,6 +3,7 @@
 
 #include "corent6/nt6_restore.h"
 #include "corent6/nt6_script.h"
+#include "corent6/nt6_system_folder.h"
 #include "platform/files.h"
 #include "support/cacls_repair.h"
 #include "support/fileops.h"
@@ -14,14 +15,6 @@ namespace keldan {
 
 std::string nt6LayoutFailureText(const std::string& workRoot) {
   return scriptLayoutMessage(livePath(workRoot, ParkedItemId::Nt6Script));
-}
-
-std::string nt6SystemFolder(bool hasSysWow64) {
-  return std::string(R"(NT6XCORE\WINDOWS)") + nt6SystemToken(hasSysWow64);
-}
-
-bool nt6HasSysWow64(const std::string& workRoot) {
-  return platform::folderExists(workRoot + R"(NT6XCORE\WINDOWS\SYSWOW64)");
 }
 
 namespace {

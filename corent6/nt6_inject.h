@@ -13,12 +13,6 @@ namespace keldan {
 // The message for a script whose reserved block breaks its layout rule.
 std::string nt6LayoutFailureText(const std::string& workRoot);
 
-// "NT6XCORE\WINDOWS" + the system-folder token, with a trailing backslash, relative to WorkRoot.
-std::string nt6SystemFolder(bool hasSysWow64);
-
-// True when the NT6 PE is a 64-bit one (NT6XCORE\WINDOWS\SYSWOW64 exists).
-bool nt6HasSysWow64(const std::string& workRoot);
-
 // The pipeline step; runs only when the NT6 script exists. Reads the target, the U+ choices and
 // the NT6 packaging. Closes the window on a layout failure.
 void injectNt6xScript(const StepContext& ctx, const RunChoices& choices);

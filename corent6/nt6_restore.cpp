@@ -1,9 +1,10 @@
-// Putting the NT6 tree back after its capture.
+// Putting the NT6 tree back after its capture, and the all-built-in packaging at the close.
 #include "corent6/nt6_restore.h"
 
 #include "app/step_context.h"
-#include "corent6/nt6_inject.h"
+#include "corent6/nt6_system_folder.h"
 #include "platform/files.h"
+#include "support/core_put_backs.h"
 #include "support/fileops.h"
 #include "support/parked_items.h"
 
@@ -31,5 +32,16 @@ void unpackOrRestore(const StepContext& ctx, const std::string& name, const std:
   restoreAfterNt6Capture(ctx.root);
   ctx.ui.fail(unpackFailureText(name, target));
 }
+
+// At the close, as the UD follow-up takes them home, so that a run closed before the NT6 capture
+// (a "No" at an over-trim question) leaves neither the programs nor an empty folder in the NT6
+// tree.
+void undoNt6AllBuiltIn(const std::string& w) {
+  for (const char* name : {"NT6XCORE\\AXPE\\PE_NVS", "NT6XCORE\\AXPE\\NT6X"})
+    if (platform::folderExists(w + name)) shellMove(w + name, w + "MYCD\\AXPE");
+  removeFolderIfEmpty(w + "NT6XCORE\\AXPE");
+}
+
+void registerNt6PutBacks() { corePutBacks().nt6AllBuiltIn = undoNt6AllBuiltIn; }
 
 }  // namespace keldan

@@ -13,6 +13,7 @@
 #include "frontend/log_file.h"
 #include "frontend/run_log.h"
 #include "frontend/workspace_choice.h"
+#include "pipeline/build_steps.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -109,6 +110,7 @@ std::string startLine(const std::vector<std::string>& args, const WorkspaceChoic
 }  // namespace
 
 int runProgram(int argc, char** argv, const WindowFrontEnd* window) {
+  registerCorePutBacks();
   const std::vector<std::string> args = platform::programArguments(argc, argv);
   Options options = parseOptions(args);
   switch (options.action) {

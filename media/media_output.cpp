@@ -14,6 +14,7 @@
 #include "platform/thread.h"
 #include "support/fileops.h"
 #include "support/journal.h"
+#include "support/parked_put_back.h"
 #include "support/unfinished_outputs.h"
 #include "support/wait_loops.h"
 #include "support/workspace_paths.h"

@@ -4,6 +4,15 @@
 //
 // The executable wires in the real steps (defaultBuildSteps); tests put recording fakes in their
 // place. A step left empty is passed over, and the run's record says so.
+//
+// Two kinds of step, by where their code lives. A step of a core folder or of the media output
+// (core03/, corent6/, media/) is a member here: the pipeline reaches those folders only through
+// this table, and its tests run Button1Click with fakes in their place. A step of the pipeline's
+// own (pipeline/: the scratch-folder reset, the preset questions, the boot files, the in-use test
+// of the UD disk) runs before the PE cores for every target and is called directly by
+// Button1Click, as it is tested with the driver. Both kinds take the step context, or the parts
+// of it they use, change workspace files only through support/fileops.h and park by the rows of
+// support/parked_items.h.
 #pragma once
 #include <functional>
 #include <string>
@@ -41,6 +50,10 @@ struct BuildSteps {
 
 // The steps of this executable.
 BuildSteps defaultBuildSteps();
+
+// Hands the PE cores' put-backs to the close-time restore (support/core_put_backs.h); the program
+// calls it once at its start, before any window or restore runs.
+void registerCorePutBacks();
 
 // The confirm handler: the whole build, from the click to the end of the run. Here the window
 // meets the pipeline: it reads the checked item and hands each step its context and its parts of

@@ -3,9 +3,11 @@
 #include "core03/machine_report_step.h"
 #include "core03/multicore_step.h"
 #include "core03/pe03_capture.h"
+#include "core03/pe03_put_back.h"
 #include "corent6/nt6_capture.h"
 #include "corent6/nt6_choice.h"
 #include "corent6/nt6_inject.h"
+#include "corent6/nt6_restore.h"
 #include "media/media_output.h"
 #include "pipeline/build_steps.h"
 
@@ -27,6 +29,11 @@ BuildSteps defaultBuildSteps() {
   steps.mediaOutput = [](const StepContext& ctx, const RunChoices& choices,
                          const MediaOutputInputs& in) { return mediaOutput(ctx, choices, in); };
   return steps;
+}
+
+void registerCorePutBacks() {
+  register03pePutBacks();
+  registerNt6PutBacks();
 }
 
 }  // namespace keldan

@@ -56,6 +56,7 @@ void resetScratchFolder(const StepContext& ctx, const JournalTrust& trust, unsig
       ui.note("an earlier run's scratch folder or journal cannot go: nothing is built");
       ui.close();
     }
+    // Not journaled: the scratch folder, whose journals were undone above.
     ctx.runner.startWithoutWaiting(scratchRemovalCommand(root), platform::kShowHidden);
     const bool gone = waitUntilGone([&] { return !platform::pathExists(temp); },
                                     [&] {
@@ -65,6 +66,7 @@ void resetScratchFolder(const StepContext& ctx, const JournalTrust& trust, unsig
                                     kPollMs, limitMs);
     if (!gone) ui.abort(scratchNotRemovedMessage(root));
   }
+  // The scratch folder itself, which the journal does not cover: the journal starts inside it.
   platform::createFolders(temp);
   if (!startJournal(root)) ui.abort(journalNotStartedMessage(root));
 }

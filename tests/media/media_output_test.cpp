@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core03/pe03_put_back.h"
 #include "media/handoff_plan.h"
 #include "media/media_output.h"
 #include "media/nt6x_text.h"
@@ -22,7 +23,9 @@ using testkit::Recorded;
 
 class MediaOutput : public ::testing::Test, public testkit::MediaFixture {
  protected:
+  // The restore before the UD hand-off undoes the multi-core step, as in the program.
   void SetUp() override {
+    register03pePutBacks();
     ws.write("MYCD/AXPE/NTD.COM", "ntd");
     ws.write("MYCD/AXPE/VBE/DIGSELECT.LST4UD", "ud menu");
     ws.write("MYCD/AXPE/VBE/bootpe", "ud boot");

@@ -70,6 +70,7 @@ BuildSteps FakeSteps::steps(const Strings& leaveEmpty) {
 
 PipelineRun::PipelineRun(testkit::TempWorkspace& ws, BuildTarget target, const std::string& answers)
     : frontEnd(answers), form(testkit::makeForm(frontEnd, ws)), ws_(ws) {
+  registerCorePutBacks();  // as the program does at its start
   root = form->workRoot();
   form->state().AxpeDir = root + "MYCD\\AXPE\\";
   if (target != BuildTarget::None) testkit::checkTarget(*form, target);
