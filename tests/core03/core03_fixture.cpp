@@ -2,6 +2,7 @@
 #include "tests/core03/core03_fixture.h"
 
 #include "core03/pe03_capture.h"
+#include "core03/pe03_put_back.h"
 
 #include <fstream>
 #include <sstream>
@@ -67,6 +68,7 @@ void runCapture03pe(MainForm& form) {
 FormOnWorkspace::FormOnWorkspace(testkit::TempWorkspace& ws, ToolStore tools,
                                  const std::string& answers)
     : frontEnd(answers) {
+  register03pePutBacks();  // the close puts the 2003 PE back, as in the program
   form = testkit::makeForm(frontEnd, ws, std::move(tools));
   root = form->workRoot();
   form->state().AxpeDir = root + "MYCD\\AXPE\\";

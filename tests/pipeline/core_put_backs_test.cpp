@@ -14,6 +14,7 @@ namespace {
 // A run that added multi-core support, parked the boot-partition driver and packed the NT6 PE all
 // built in, closed before any of it went back.
 void writeRunState(testkit::TempWorkspace& ws) {
+  ws.mkdir("MYCD/AXPE");
   ws.mkdir("03PEMUC");
   ws.write("QIMPETEMP/TXTSETUPone", "original txtsetup");
   ws.write("03PECORE/WXPE/TXTSETUP.SIF", "multi-core txtsetup");
