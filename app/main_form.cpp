@@ -52,9 +52,9 @@ void MainForm::FormCreate() {
   platform::useThreadLocale(platform::kLocaleChinesePrc);
   // From here on no file change of this run leaves the workspace, the close's included.
   guardWorkspace(workRoot());
-  state_.AxpeDir = workRoot() + "MYCD\\AXPE\\";
+  state_.AxpeDir = axpeDirOf(workRoot());
   // The checks decide on what the workspace holds now; what they change is carried out here.
-  const StartupPlan plan = planStartup(state_.AxpeDir);
+  const StartupPlan plan = planStartup(workRoot());
   if (plan.failure == StartupPlan::Failure::Path || plan.failure == StartupPlan::Failure::Volume)
     abort(plan.message);
   checkRealFolders();
@@ -67,7 +67,7 @@ void MainForm::FormCreate() {
 }
 
 void MainForm::checkRealFolders() {
-  for (const char* folder : kRealFolders) {
+  for (const std::string& folder : kRealFolders) {
     const platform::RootedPath found = platform::resolveInsideRoot(workRoot(), folder);
     if (!found.inside() || found.kind == platform::EntryKind::Link)
       abort(notRealFolderMessage(longProgramFolder() + folder));

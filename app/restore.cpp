@@ -60,7 +60,7 @@ void restoreParked(const std::string& w, const PutBackPlan& plan) {
   restoreParkedTrees(w);
   if (plan.nt6AllBuiltIn) corePutBack(cores.nt6AllBuiltIn, w);
   restoreParkedScripts(w);
-  shellMove(w + kCdRootBootmgr.asidePath, w + "MYCD\\AXPE");
+  shellMove(w + kCdRootBootmgr.asidePath, w + kAxpeFolder);
   if (plan.uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS"))
     setAttrIfExists(w + kCdRootBootmgr.asidePath, platform::kAttrNormal);
   if (cores.bootPartDriver) cores.bootPartDriver(w, plan.uplusHidden, plan.bootPartCopies);

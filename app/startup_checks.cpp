@@ -3,6 +3,7 @@
 
 #include "platform/volume.h"
 #include "support/ascii_text.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -41,10 +42,17 @@ bool nt6CoreFilesLost(bool peloadExists, bool nt6ScriptExists) {
   return peloadExists && !nt6ScriptExists;
 }
 
-const char* const kRealFolders[11] = {
-    "03PECORE",  "03PEMUC",      "NT6XCORE",         "8PE_EFI",
-    "MYCD",      "MYCD\\AXPE",   "MYCD\\AXPE\\NT6X", "MYCD\\AXPE\\PE_NVS",
-    "MYCD\\EFI", "direrNT6Xcd1", "direrNT6Xcd2"};
+const std::string kRealFolders[11] = {kCore03Name,
+                                      kMultiCoreName,
+                                      kCoreNt6Name,
+                                      kEfiFolderName,
+                                      kCdTreeName,
+                                      kAxpeFolder,
+                                      axpeEntry(kNt6xFolderName),
+                                      axpeEntry(kPeNvsName),
+                                      std::string(kCdTreeName) + "\\EFI",
+                                      kNt6xTree1Name,
+                                      kNt6xTree2Name};
 
 std::string notRealFolderMessage(const std::string& path) {
   return path +

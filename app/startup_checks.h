@@ -30,7 +30,7 @@ bool nt6CoreFilesLost(bool peloadExists, bool nt6ScriptExists);
 // The folders a build captures, masters, grants rights on or moves files into, relative to
 // WorkRoot, each after the folder that holds it. Each must be a real folder, or missing: through a
 // symbolic link, a junction or a mount point those changes would reach whatever lies behind it.
-extern const char* const kRealFolders[11];
+extern const std::string kRealFolders[11];
 // The check's message for one that is not; path names it as the user sees it.
 std::string notRealFolderMessage(const std::string& path);
 

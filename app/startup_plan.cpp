@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/volume.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -32,9 +33,11 @@ void noteChange(const std::string& axpe, const char* name, uint32_t attributes,
 
 }  // namespace
 
-StartupFacts gatherStartupFacts(const std::string& axpe) {
+StartupFacts gatherStartupFacts(const std::string& workRoot) {
   using platform::fileExists;
   using platform::folderExists;
+  const std::string axpe = axpeDirOf(workRoot);
+  const std::string nt6Core = workRoot + kCoreNt6Name;
   StartupFacts f;
   f.morvantExe = fileExists(axpe + "MORVANT.EXE");
   f.ntdCom = fileExists(axpe + "NTD.COM");
@@ -46,13 +49,14 @@ StartupFacts gatherStartupFacts(const std::string& axpe) {
   f.ovnUdInCurrentFolder = fileExists("OVN_UD.exe");
   f.menuLst = fileExists(axpe + "VBE\\MENU.LST");
   f.digselectLst = fileExists(axpe + "VBE\\DIGSELECT.LST4UD");
-  f.nt6Script = fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI");
+  f.nt6Script = fileExists(nt6Core + "\\WINDOWS\\SYSTEM32\\PECMD.INI");
   f.nt6Peload = fileExists(axpe + "NT6X\\PELOAD");
-  f.nt6Folder = folderExists(axpe + "..\\..\\NT6XCORE");
+  f.nt6Folder = folderExists(nt6Core);
   return f;
 }
 
-StartupPlan planStartup(const std::string& axpe) {
+StartupPlan planStartup(const std::string& workRoot) {
+  const std::string axpe = axpeDirOf(workRoot);
   StartupPlan plan;
   const auto fail = [&plan](StartupPlan::Failure failure, const std::string& message) {
     plan.failure = failure;
@@ -68,15 +72,15 @@ StartupPlan planStartup(const std::string& axpe) {
   if (!volumeMessage.empty()) return fail(StartupPlan::Failure::Volume, volumeMessage);
   if (nt6CoreFilesLost(
           platform::fileExists(axpe + "NT6X\\PELOAD"),
-          platform::fileExists(axpe + "..\\..\\NT6XCORE\\WINDOWS\\SYSTEM32\\pecmd.ini")))
+          platform::fileExists(workRoot + kCoreNt6Name + "\\WINDOWS\\SYSTEM32\\pecmd.ini")))
     return fail(StartupPlan::Failure::Nt6Core, kCoreFilesMessage);
   if (!platform::fileExists(axpe + "NTD.COM"))
     return fail(StartupPlan::Failure::NtdCom, kCoreFilesMessage);
   noteChange(axpe, "NTD.COM", kBootFileAttributes, plan.attributeChanges);
   for (const BootFileAttribute& entry : kBootFileAttributeList)
     noteChange(axpe, entry.name, entry.attributes, plan.attributeChanges);
-  plan.efiFolder = platform::folderExists(axpe + "..\\..\\8PE_EFI");
-  plan.facts = gatherStartupFacts(axpe);
+  plan.efiFolder = platform::folderExists(workRoot + kEfiFolderName);
+  plan.facts = gatherStartupFacts(workRoot);
   plan.items = decideStartupItems(plan.facts);
   if (plan.items.keyFilesMissing)
     return fail(StartupPlan::Failure::KeyFiles, kKeyFilesMissingMessage);

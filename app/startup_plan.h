@@ -35,12 +35,13 @@ struct StartupPlan {
   StartupItems items;
 };
 
-// What the enabling rules look at (axpeDir: AxpeDir; the UD launcher in the current folder).
-StartupFacts gatherStartupFacts(const std::string& axpeDir);
+// What the enabling rules look at, in the workspace at workRoot (WorkRoot: AxpeDir is workRoot +
+// "MYCD\AXPE\") and, for the UD launcher, in the current folder.
+StartupFacts gatherStartupFacts(const std::string& workRoot);
 
-// The checks of FormCreate in their order, on AxpeDir. Reads only. The attribute change of
-// NTD.COM can still fail when it is made; the plan cannot know that.
-StartupPlan planStartup(const std::string& axpeDir);
+// The checks of FormCreate in their order, on the AxpeDir of workRoot. Reads only. The attribute
+// change of NTD.COM can still fail when it is made; the plan cannot know that.
+StartupPlan planStartup(const std::string& workRoot);
 
 // "read-only, hidden, system", "normal".
 std::string attributeWords(uint32_t attributes);

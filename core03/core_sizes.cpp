@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/volume.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -43,9 +44,9 @@ CoreMeasure measureCores(const std::string& root) {
     m.nt6OverTrimmed = isOverTrimmed(m.sizes.sizeNt6x, m.nt6Minimum);
   }
   m.sizes.size03pe = platform::folderTreeSize(root + "03PECORE");
-  m.core03Minimum = core03MinimumSize(platform::folderExists(root + "MYCD\\AXPE\\PE_NVS\\NWIM"));
+  m.core03Minimum = core03MinimumSize(platform::folderExists(axpePath(root, kNwimName)));
   m.core03OverTrimmed = isOverTrimmed(m.sizes.size03pe, m.core03Minimum);
-  m.sizes.sizeMycd = platform::folderTreeSize(root + "MYCD");
+  m.sizes.sizeMycd = platform::folderTreeSize(root + kCdTreeName);
   // The volume that holds the workspace; on Windows the same as its drive "X:".
   m.sizes.freeBytes = platform::volumeFreeBytes(root);
   m.sizes.known = true;

@@ -25,8 +25,8 @@ const char* const kNoValidWimText =
     "捕获03PECORE失败：MYCD\\AXPE\\03PE.WIM没有生成或已损坏，程序不能继续！";
 
 std::string imagexCommandLine03pe(const std::string& workRoot, const std::string& axpeDir) {
-  return "\"" + scratchPath(workRoot, "imagex.exe") + "\" /capture \"" + workRoot +
-         "03PECORE\" \"" + axpeDir + "03PE.WIM\" \"QIM03PE\" /boot /compress maximum";
+  return "\"" + scratchPath(workRoot, "imagex.exe") + "\" /capture \"" + workRoot + kCore03Name +
+         "\" \"" + axpeDir + kWim03Name + "\" \"QIM03PE\" /boot /compress maximum";
 }
 
 const char* imagexResourceName(bool is64BitWindows) {
@@ -50,10 +50,10 @@ void deleteIfPresent(const std::string& path) {
 void stageBootFiles(const StepContext& ctx, bool uplusHidden) {
   const std::string& root = ctx.root;
   if (uplusHidden) {
-    if (platform::fileExists(root + "MYCD\\AXPE\\BCD") &&
+    if (platform::fileExists(axpePath(root, kBcdName)) &&
         platform::folderExists(root + "03PECORE\\SYSTEM32")) {
-      parkEntry(root, "MYCD\\AXPE\\BCD");
-      ctx.unpackOrFail("BCDUJ", root + "MYCD\\AXPE\\BCD");
+      parkEntry(root, axpeEntry(kBcdName));
+      ctx.unpackOrFail("BCDUJ", axpePath(root, kBcdName));
     }
     return;
   }
@@ -100,7 +100,7 @@ void capture03pe(const StepContext& ctx, const RunChoices& choices,
 
   // The earlier image stays at hand until the new one stands (a kill or failure puts it back);
   // the name must be free before imagex runs, so that what stands there after is this run's.
-  const OutputSlot wim = freeOutputName(root + "MYCD\\AXPE\\03PE.WIM");
+  const OutputSlot wim = freeOutputName(ctx.axpeDir + kWim03Name);
   if (!wim.free) ctx.ui.abort(kOldWimUndeletableText);
 
   makeFolders(scratchDir(root));

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "support/fileops.h"
 #include "support/presets.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -21,12 +22,11 @@ std::string builtInQuestionText() {
 namespace {
 
 void moveBuiltIn(const std::string& root) {
-  for (const char* helper : {"MYCD\\AXPE\\IMGS\\56M.DAT", "MYCD\\AXPE\\IMGS\\FIRADISK.IMG",
-                             "MYCD\\AXPE\\VBE\\PXENET.LST"})
-    parkEntry(root, helper);
+  for (const char* helper : {"IMGS\\56M.DAT", "IMGS\\FIRADISK.IMG", "VBE\\PXENET.LST"})
+    parkEntry(root, axpeEntry(helper));
   // Into an existing folder of the core (merging), or as the folder's new full name.
   for (const char* name : {"PE_NVS", "PIC"}) {
-    const std::string source = root + "MYCD\\AXPE\\" + name;
+    const std::string source = axpePath(root, name);
     if (platform::folderExists(root + "03PECORE\\AXPE\\" + name))
       shellMove(source, root + "03PECORE\\AXPE");
     else
@@ -38,7 +38,7 @@ void moveBuiltIn(const std::string& root) {
 
 bool builtIn03peQuestionApplies(const std::string& root) {
   const bool package = platform::fileExists(root + "03PECORE\\AXPE\\PE_NVS\\OUTPART.WIM") ||
-                       platform::fileExists(root + "MYCD\\AXPE\\PE_NVS\\OUTPART.WIM");
+                       platform::fileExists(axpePath(root, kOutpartWimName));
   return package && !platform::folderExists(root + "NT6XCORE");
 }
 
@@ -50,7 +50,7 @@ Inject03Variant stage03peLayout(const StepContext& ctx) {
                    kStyleDefaultYes))
     moveBuiltIn(root);
   else
-    shellMove(root + "03PECORE\\AXPE", root + "MYCD");
+    shellMove(root + "03PECORE\\AXPE", root + kCdTreeName);
   return Inject03Variant::Loader;
 }
 

@@ -7,6 +7,7 @@
 #include "support/parked_items.h"
 #include "support/parked_put_back.h"
 #include "support/script_text.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -39,7 +40,7 @@ Outcome runPass(const std::string& root, ParkedItemId script, Inject03Variant va
   if (variant == Inject03Variant::Loader) {
     Package03 package;
     package.builtIn = platform::fileExists(root + "03PECORE\\AXPE\\PE_NVS\\OUTPART.WIM");
-    package.external = platform::fileExists(root + "MYCD\\AXPE\\PE_NVS\\OUTPART.WIM");
+    package.external = platform::fileExists(axpePath(root, kOutpartWimName));
     text = loaderScript03(lines, package, wimtool);
   } else {
     text = basicScript03(lines, wimtool);

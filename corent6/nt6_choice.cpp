@@ -6,6 +6,7 @@
 #include "support/fileops.h"
 #include "support/presets.h"
 #include "support/step_ui.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -19,22 +20,6 @@ std::string nt6ProductPhraseOf(const std::string& root) {
   return nt6ProductPhrase(
       platform::fileExists(root + R"(NT6XCORE\WINDOWS\SYSTEM32\config\drivers)"));
 }
-
-namespace {
-
-// The packed programs of PE_NVS that only a networked NT6 PE uses.
-const char* const kNetworkPackages[] = {"MSI.7Z", "OPERA.7Z", "THUNDER.7Z"};
-
-// The program images of PE_NVS\SWIM that the NT6 PE takes inside, in this order.
-const char* const kSwimFiles[] = {
-    R"(SWIM\256MB+\EXTEND.WIM)",     R"(SWIM\256MB+\ACRONIS.WIM)",
-    R"(SWIM\380MB+\ACRONIS.WIM)",    R"(SWIM\256MB+\AIDA64.WIM)",
-    R"(SWIM\256MB+\BC.WIM)",         R"(SWIM\256MB+\PARTASSIST.WIM)",
-    R"(SWIM\380MB+\OFFICE2003.WIM)", R"(SWIM\380MB+\MINIOFFICE.WIM)",
-    R"(SWIM\380MB+\UNISPIM5.WIM)",
-};
-
-}  // namespace
 
 std::string nt6ProductPhrase(bool hasConfigDrivers) {
   return std::string("Windows ") + (hasConfigDrivers ? "8" : "7") + " PE";
@@ -50,27 +35,26 @@ std::string nt6QuestionText(const std::string& p) {
 }
 
 void moveNt6AllBuiltIn(const std::string& root) {
-  const std::string mycdNvs = root + R"(MYCD\AXPE\PE_NVS\)";
-  const std::string core = root + "NT6XCORE";
-  const size_t cut = (root + "MYCD").size();
+  const std::string core = root + kCoreNt6Name;
+  const size_t cut = (root + kCdTreeName).size();
 
   // The NT6X folder goes into the tree; its two boot files stay on the medium.
   if (platform::folderExists(core + R"(\AXPE)"))
-    shellMove(root + R"(MYCD\AXPE\NT6X)", core + R"(\AXPE)");
+    shellMove(axpePath(root, kNt6xFolderName), core + R"(\AXPE)");
   else
-    shellMove(root + R"(MYCD\AXPE\NT6X)", core + R"(\AXPE\NT6X\)");
-  shellMove(core + R"(\AXPE\NT6X\BOOT.SDI)", root + R"(MYCD\AXPE\NT6X\BOOT.SDI)");
-  shellMove(core + R"(\AXPE\NT6X\PELOAD)", root + R"(MYCD\AXPE\NT6X\PELOAD)");
+    shellMove(axpePath(root, kNt6xFolderName), core + R"(\AXPE\NT6X\)");
+  shellMove(core + R"(\AXPE\NT6X\BOOT.SDI)", axpePath(root, kNt6xBootSdiName));
+  shellMove(core + R"(\AXPE\NT6X\PELOAD)", axpePath(root, kNt6xPeloadName));
 
   if (platform::folderExists(core + R"(\AXPE\PE_NVS)"))
-    shellMoveRebased(mycdNvs + "NWIM", core, cut);
+    shellMoveRebased(axpePath(root, kNwimName), core, cut);
   else
-    shellMove(mycdNvs + "NWIM", core + R"(\AXPE\PE_NVS\NWIM\)");
-  shellMoveRebased(mycdNvs + "PIC", core, cut);
+    shellMove(axpePath(root, kNwimName), core + R"(\AXPE\PE_NVS\NWIM\)");
+  shellMoveRebased(axpePath(root, kNvsPicName), core, cut);
 
   if (platform::fileExists(core + R"(\WINDOWS\SYSTEM32\INST_NET.INI)"))
-    for (const char* name : kNetworkPackages) shellMoveRebased(mycdNvs + name, core, cut);
-  for (const char* name : kSwimFiles) shellMoveRebased(mycdNvs + name, core, cut);
+    for (const char* name : kNetworkPackages) shellMoveRebased(axpePath(root, name), core, cut);
+  for (const char* name : kSwimImages) shellMoveRebased(axpePath(root, name), core, cut);
 }
 
 Nt6Packaging neizhint6wim(const StepContext& ctx) {

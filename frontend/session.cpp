@@ -19,7 +19,7 @@ namespace {
   if (chosen == BuildTarget::Exit) form.RadioButton4Click();
   if (chosen == BuildTarget::None || !window.itemOf(chosen).enabled) {
     // The same rulings as the items' enabling rules: what rules the target out, what is offered.
-    const StartupFacts facts = gatherStartupFacts(form.state().AxpeDir);
+    const StartupFacts facts = gatherStartupFacts(form.workRoot());
     std::vector<BuildTarget> offered;
     for (const auto& t : kBuildTargets)
       if (window.itemOf(t.target).enabled) offered.push_back(t.target);

@@ -1,6 +1,8 @@
 // chooseWorkspace and the test of a workspace folder (see workspace_choice.h).
 #include "frontend/workspace_choice.h"
 
+#include "support/workspace_paths.h"
+
 namespace keldan {
 
 namespace {
@@ -20,7 +22,7 @@ std::string shownName(const std::string& name) {
 }  // namespace
 
 const WorkspaceEntry kWorkspaceEntries[3] = {
-    {"MYCD\\AXPE", true}, {"MYCD\\AXPE\\NTD.COM", false}, {"MYCD\\AXPE\\MORVANT.EXE", false}};
+    {kAxpeFolder, true}, {axpeEntry("NTD.COM"), false}, {axpeEntry("MORVANT.EXE"), false}};
 
 std::string workspaceLacks(const std::string& folder, const ExistsLookup& exists) {
   std::string lacks;

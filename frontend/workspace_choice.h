@@ -22,7 +22,7 @@ struct WorkspaceChoice {
 
 // Names relative to a folder that a workspace holds, with whether each is a folder.
 struct WorkspaceEntry {
-  const char* name;
+  std::string name;  // relative to the folder
   bool folder;
 };
 // MYCD\AXPE, MYCD\AXPE\NTD.COM, MYCD\AXPE\MORVANT.EXE.

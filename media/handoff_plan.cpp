@@ -2,6 +2,7 @@
 #include "media/handoff_plan.h"
 
 #include "media/tool_names.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -37,11 +38,11 @@ HandoffPlan planHandoff(const HandoffInputs& in) {
 }
 
 std::string ujMarkerFolder(const std::string& w) {
-  return w + "MYCD\\AXPE\\ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UJ时必备\\不要删除\\Z\\Z\\Z\\";
+  return axpePath(w, "ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UJ时必备\\不要删除\\Z\\Z\\Z\\");
 }
 
 std::string udMarkerFolder(const std::string& w) {
-  return w + "MYCD\\AXPE\\ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\";
+  return axpePath(w, "ZZZZZZZZ_DIRER\\我只占4KB空间\\安装为UD时必备\\不要删除\\Z\\Z\\Z\\");
 }
 
 }  // namespace keldan

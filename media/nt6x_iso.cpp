@@ -18,52 +18,39 @@ namespace keldan {
 
 namespace {
 
-const char* const kSwimFiles[] = {"MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\EXTEND.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\ACRONIS.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\BC.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\AIDA64.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\256MB+\\PARTASSIST.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\OFFICE2003.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\ACRONIS.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\MINIOFFICE.WIM",
-                                  "MYCD\\AXPE\\PE_NVS\\SWIM\\380MB+\\UNISPIM5.WIM"};
-
 void noteError(std::string& error, const std::string& text) {
   if (error.empty()) error = text;
 }
 
 // Two images: the NT6X folder and the packages go to the second tree, the boot items to the first.
 void layOutTwoImages(const std::string& w) {
-  const size_t n = (w + "MYCD").size();
-  const std::string cd1 = w + "direrNT6Xcd1";
-  const std::string cd2 = w + "direrNT6Xcd2";
+  const size_t n = (w + kCdTreeName).size();
+  const std::string cd1 = w + kNt6xTree1Name;
+  const std::string cd2 = w + kNt6xTree2Name;
   if (platform::folderExists(cd2 + "\\AXPE"))
-    shellMoveRebased(w + "MYCD\\AXPE\\NT6X", cd2, n);
+    shellMoveRebased(axpePath(w, kNt6xFolderName), cd2, n);
   else
-    shellMove(w + "MYCD\\AXPE\\NT6X", cd2 + "\\AXPE\\NT6X\\");
-  for (const char* rel : {"MYCD\\AXPE\\PE_NVS\\NWIM", "MYCD\\AXPE\\PE_NVS\\PIC"})
-    shellMoveRebased(w + rel, cd2, n);
+    shellMove(axpePath(w, kNt6xFolderName), cd2 + "\\AXPE\\NT6X\\");
+  for (const char* name : {kNwimName, kNvsPicName}) shellMoveRebased(axpePath(w, name), cd2, n);
   if (platform::fileExists(w + "NT6XCORE\\WINDOWS\\SYSTEM32\\INST_NET.INI"))
-    for (const char* rel : {"MYCD\\AXPE\\PE_NVS\\MSI.7Z", "MYCD\\AXPE\\PE_NVS\\OPERA.7Z",
-                            "MYCD\\AXPE\\PE_NVS\\THUNDER.7Z"})
-      shellMoveRebased(w + rel, cd2, n);
-  for (const char* rel : kSwimFiles) shellMoveRebased(w + rel, cd2, n);
-  shellMoveRebased(w + "MYCD\\AXPE\\N6X", cd1, n);
+    for (const char* name : kNetworkPackages) shellMoveRebased(axpePath(w, name), cd2, n);
+  for (int i : kSwimImageOrderOfTwoImages) shellMoveRebased(axpePath(w, kSwimImages[i]), cd2, n);
+  shellMoveRebased(axpePath(w, kN6xName), cd1, n);
   const size_t m = cd2.size();
   for (const char* name : {"BOOT.SDI", "PELOAD", "NT6X.WIM"})
     shellMoveRebased(cd2 + "\\AXPE\\NT6X\\" + name, cd1, m);
 }
 
 // One image: the boot items go to the first tree, the rest of NT6X is parked.
-void layOutOneImage(const std::string& w, const std::string& t) {
-  const size_t n = (w + "MYCD").size();
-  for (const char* rel : {"MYCD\\AXPE\\NT6X\\BOOT.SDI", "MYCD\\AXPE\\NT6X\\PELOAD",
-                          "MYCD\\AXPE\\NT6X\\NT6X.WIM", "MYCD\\AXPE\\N6X"})
-    shellMoveRebased(w + rel, w + "direrNT6Xcd1", n);
-  if (platform::folderExists(t + "MYCD\\AXPE"))
-    shellMove(w + "MYCD\\AXPE\\NT6X", t + "MYCD\\AXPE");
+void layOutOneImage(const std::string& w) {
+  const size_t n = (w + kCdTreeName).size();
+  for (const char* name : {kNt6xBootSdiName, kNt6xPeloadName, kNt6xWimName, kN6xName})
+    shellMoveRebased(axpePath(w, name), w + kNt6xTree1Name, n);
+  const std::string parkedAxpe = scratchPath(w, kAxpeFolder);
+  if (platform::folderExists(parkedAxpe))
+    shellMove(axpePath(w, kNt6xFolderName), parkedAxpe);
   else
-    shellMove(w + "MYCD\\AXPE\\NT6X", t + "MYCD\\AXPE\\NT6X\\");
+    shellMove(axpePath(w, kNt6xFolderName), scratchPath(w, axpeEntry(kNt6xFolderName)) + "\\");
 }
 
 // Runs one oscdimg line hidden; a run that failed or left no image is the worker's error.
@@ -84,9 +71,10 @@ void makeSecondImage(const Nt6xIsoJob& job, const std::string& t, const std::str
   else
     noteError(error, unpackFailureText("nt6uj", marker + "ZZZZZZZZ.ZZZ"));
   // The folder removal goes through no link (a link there would be removed itself).
-  if (changeStaysInWorkspace(t + "..\\direrNT6Xcd2\\AXPE\\ZZZZZZZZ_QIMPEUD", AtLink::ActOnLink))
+  const std::string cd2Axpe = job.workRoot + kNt6xTree2Name + "\\AXPE";
+  if (changeStaysInWorkspace(cd2Axpe + "\\ZZZZZZZZ_QIMPEUD", AtLink::ActOnLink))
     job.runner->runAndWait(nt6xMarkerRemovalCommand(t), platform::kShowHidden);
-  shellMove(t + "..\\direrNT6Xcd2\\AXPE\\PE_NVS", t + "..\\MYCD\\AXPE");
+  shellMove(cd2Axpe + "\\" + kPeNvsName, job.workRoot + kAxpeFolder);
 }
 
 }  // namespace
@@ -103,13 +91,14 @@ void buildNt6xIsoWorker(const Nt6xIsoJob& job, std::string& error) {
   if (twoImages)
     layOutTwoImages(w);
   else
-    layOutOneImage(w, t);
+    layOutOneImage(w);
 
   const std::string stamp = isoStamp(platform::utcNow());
   makeImage(job, nt6xFirstImageCommand(t, stamp), "QIM_NT6X.ISO", error);
-  shellMove(t + "..\\direrNT6Xcd1\\AXPE\\N6X", t + "..\\MYCD\\AXPE\\N6X");
+  shellMove(w + kNt6xTree1Name + "\\AXPE\\" + kN6xName, axpePath(w, kN6xName));
   if (twoImages) makeSecondImage(job, t, stamp, error);
-  shellMove(t + "MYCD", t + "..\\");
+  // The parked rest of NT6X goes back with the parked CD tree.
+  shellMove(scratchPath(w, kCdTreeName), w);
 }
 
 void returnNt6xWorkTrees(const std::string& w, const ProcessRunner& runner) {
@@ -119,12 +108,14 @@ void returnNt6xWorkTrees(const std::string& w, const ProcessRunner& runner) {
         changeStaysInWorkspace(tree, AtLink::ActOnLink))
       runner.startWithoutWaiting("cmd /c RD /S /Q \"" + tree + "\"", platform::kShowHidden);
   };
-  shellMove(w + "direrNT6Xcd1\\AXPE", w + "MYCD");
-  if (platform::folderExists(w + "direrNT6Xcd2")) {
-    shellMove(w + "direrNT6Xcd2\\AXPE", w + "MYCD");
-    removeWhenEmptied(w + "direrNT6Xcd2");
+  const std::string cd1 = w + kNt6xTree1Name;
+  const std::string cd2 = w + kNt6xTree2Name;
+  shellMove(cd1 + "\\AXPE", w + kCdTreeName);
+  if (platform::folderExists(cd2)) {
+    shellMove(cd2 + "\\AXPE", w + kCdTreeName);
+    removeWhenEmptied(cd2);
   }
-  removeWhenEmptied(w + "direrNT6Xcd1");
+  removeWhenEmptied(cd1);
 }
 
 }  // namespace keldan

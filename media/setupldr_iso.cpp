@@ -17,18 +17,17 @@ namespace keldan {
 namespace {
 
 // GRLDR.QIM lives in the CD tree only while the image is made.
-void removePackedLoader(const std::string& t) {
-  const std::string qim = t + "..\\mycd\\AXPE\\GRLDR.QIM";
+void removePackedLoader(const std::string& root) {
+  const std::string qim = axpePath(root, "GRLDR.QIM");
   if (!platform::fileExists(qim)) return;
   setAttrIfExists(qim, platform::kAttrNormal);
   discardFile(qim);
 }
 
 // A failed unpack after the loader was packed: the tree loses GRLDR.QIM before the close.
-void unpackOrFail(const StepContext& ctx, const std::string& t, const std::string& name,
-                  const std::string& target) {
+void unpackOrFail(const StepContext& ctx, const std::string& name, const std::string& target) {
   if (ctx.tools.unpackResource(name, target)) return;
-  removePackedLoader(t);
+  removePackedLoader(ctx.root);
   ctx.ui.fail(unpackFailureText(name, target));
 }
 
@@ -45,37 +44,42 @@ void buildSetupldrIso(const StepContext& ctx, const PutBackPlan& putBack) {
   StepUi& ui = ctx.ui;
   const std::string t = scratchPrefix(root);
   const std::string base = kSetupldrBaseName;
-  const std::string busyName = t + "..\\" + base + ".iso";
+  const std::string busyName = root + base + ".iso";
 
   // The name must be free before oscdimg runs, so that an image there afterwards is this run's.
+  // The message names it as reached from the scratch folder.
   if (!backupToBak(busyName) || platform::pathExists(busyName)) {
-    ui.message(setupldrBusyMessage(busyName));
+    ui.message(setupldrBusyMessage(t + "..\\" + base + ".iso"));
     restoreWorkspace(ctx, putBack);
     return;
   }
-  const std::string a = t + "..\\MYCD\\AXPE\\";
+  const std::string a = ctx.axpeDir;
   if (!platform::fileExists(a + "grldr")) {
     ui.message(setupldrMissingLoaderMessage(ctx.longProgramFolder));
     restoreWorkspace(ctx, putBack);
     return;
   }
   if (!packFile(a + "grldr", a + "GRLDR.QIM")) {
-    removePackedLoader(t);
-    ui.fail(packFailureText(a + "grldr", a + "GRLDR.QIM"));
+    removePackedLoader(root);
+    // The message names the loader as reached from the scratch folder.
+    const std::string shown = t + "..\\" + axpeEntry("");
+    ui.fail(packFailureText(shown + "grldr", shown + "GRLDR.QIM"));
   }
-  shellMove(a + "grldr", t + "MYCD\\AXPE\\GRLDR");
-  if (!platform::fileExists(t + "oscdimg.exe"))
-    unpackOrFail(ctx, t, oscdimgResource(), t + "oscdimg.exe");
-  unpackOrFail(ctx, t, "miniz", t + "b.bif");
+  shellMove(a + "grldr", scratchPath(root, axpeEntry("GRLDR")));
+  if (!platform::fileExists(t + "oscdimg.exe")) unpackOrFail(ctx, oscdimgResource(), t + "oscdimg.exe");
+  unpackOrFail(ctx, "miniz", t + "b.bif");
 
   const std::string stamp = isoStamp(platform::utcNow());
-  const bool uefi = platform::fileExists(t + "..\\8PE_EFI\\EFIB");
+  const bool uefi = platform::fileExists(root + kEfiFolderName + "\\EFIB");
   const std::string command = setupldrCommandLine(t, stamp, uefi);
-  shellMove(t + "..\\mycd\\" + "AXPE\\BOOTMGR", t + "MYCD\\AXPE\\BOOTMGR");
-  if (!putBack.uplusHidden) shellMove(t + "..\\mycd\\" + "AXPE\\BCD", t + "MYCD\\AXPE\\BCD");
+  const auto park = [&](const char* name) {
+    shellMove(axpePath(root, name), scratchPath(root, axpeEntry(name)));
+  };
+  park(kBootmgrName);
+  if (!putBack.uplusHidden) park(kBcdName);
 
   const int exitCode = ctx.runner.runAndWait(command, platform::kShowNormal);
-  removePackedLoader(t);
+  removePackedLoader(root);
   const std::string failure = setupldrFailureMessage(exitCode, platform::fileExists(base + ".ISO"));
   if (!failure.empty()) ui.abort(failure);
   restoreWorkspace(ctx, putBack);

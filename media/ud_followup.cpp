@@ -68,7 +68,7 @@ std::string udFollowUp(const StepContext& ctx, Nt6Packaging packaging, unsigned 
   if (!plan.renameFrom.empty()) moveReplacing(plan.renameFrom, plan.renameTo);
   ctx.runner.startWithoutWaiting(launcherCommand(plan.list), platform::kShowNormal);
 
-  const std::string wim = root + "MYCD\\AXPE\\NT6X\\NT6X.WIM";
+  const std::string wim = axpePath(root, kNt6xWimName);
   if (platform::fileExists(wim)) {
     setAttrIfExists(wim, platform::kAttrNormal);
     discardFile(wim);

@@ -56,8 +56,7 @@ void addLasting(WorkspaceCheck& c) {
 WorkspaceCheck checkWorkspace(const std::string& folder, BuildTarget requested) {
   WorkspaceCheck c;
   c.workRoot = platform::shortPathName(folder);
-  const std::string axpe = c.workRoot + "MYCD\\AXPE\\";
-  c.startup = planStartup(axpe);
+  c.startup = planStartup(c.workRoot);
   c.scratchLeftOver = !c.workRoot.empty() && platform::folderExists(scratchDir(c.workRoot));
   const bool startupPasses = c.startup.failure == StartupPlan::Failure::None;
   for (const auto& t : kBuildTargets) {
@@ -72,7 +71,7 @@ WorkspaceCheck checkWorkspace(const std::string& folder, BuildTarget requested) 
   c.coresMeasured = runsCoreChecks(c.workRoot);
   c.measure = measureCores(c.workRoot);
   if (isBuildTarget(c.target) && ruleTarget(c.startup.facts, c.target).offered) {
-    c.questions = planQuestions(c.workRoot, axpe, c.target, c.measure);
+    c.questions = planQuestions(c.workRoot, axpeDirOf(c.workRoot), c.target, c.measure);
     addEstimates(c);
   }
   addLasting(c);

@@ -7,6 +7,7 @@
 #include "support/ascii_text.h"
 #include "support/fileops.h"
 #include "support/wim_image.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -28,16 +29,26 @@ bool isUniqueSuffix(const std::string& s) {
          std::all_of(s.begin() + dash + 1, s.end(), isDigit);
 }
 
-// Where our tools write their outputs (relative to WorkRoot).
+// Where our tools write their outputs: the folder (relative to WorkRoot, trailing backslash or
+// empty) and the output's name.
 struct ToolOutput {
-  const char* folder;
-  const char* name;
+  std::string folder;
+  std::string name;
 };
-const ToolOutput kToolOutputs[] = {
-    {"MYCD\\AXPE\\", "03PE.WIM"}, {"MYCD\\AXPE\\NT6X\\", "NT6X.WIM"},
-    {"", "Mini_DirER.ISO"},       {"", "NT6XOUT.ISO"},
-    {"", "QIM_NT6X.ISO"},
-};
+
+ToolOutput toolOutputAt(const std::string& relative) {
+  const size_t cut = relative.rfind('\\') + 1;  // 0 without a folder
+  return {relative.substr(0, cut), relative.substr(cut)};
+}
+
+std::vector<ToolOutput> toolOutputs() {
+  std::vector<ToolOutput> outputs;
+  for (const std::string& relative :
+       {axpeEntry(kWim03Name), axpeEntry(kNt6xWimName), std::string("Mini_DirER.ISO"),
+        std::string("NT6XOUT.ISO"), std::string("QIM_NT6X.ISO")})
+    outputs.push_back(toolOutputAt(relative));
+  return outputs;
+}
 
 void collectBelow(const std::string& folder, std::vector<std::string>& found) {
   std::vector<std::string> names = platform::folderEntries(folder);
@@ -72,7 +83,7 @@ std::vector<std::string> unfinishedOutputsBelow(const std::string& folder) {
 }
 
 void removeUnfinishedToolOutputs(const std::string& w) {
-  for (const ToolOutput& out : kToolOutputs) {
+  for (const ToolOutput& out : toolOutputs()) {
     const std::string folder = w + out.folder;
     for (const std::string& name : platform::folderEntries(folder))
       if (isUnfinishedToolOutput(name, out.name) && platform::fileExists(folder + name))

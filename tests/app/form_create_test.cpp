@@ -164,7 +164,7 @@ TEST(FormCreate, EachFailedCheckShowsItsMessageAndCloses) {
 // folder: one that is a link to a folder outside is named and the run closes through the restore,
 // before the boot-file attributes; nothing outside changes. (Windows under Wine makes no links.)
 TEST(FormCreate, AFolderTheBuildWritesIntoThatIsALinkIsNamedAndCloses) {
-  for (const char* folder : kRealFolders) {
+  for (const std::string& folder : kRealFolders) {
     SCOPED_TRACE(folder);
     testkit::TempWorkspace ws;
     writeKeyFiles(ws);

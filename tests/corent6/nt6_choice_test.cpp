@@ -3,6 +3,8 @@
 
 #include "app/main_form.h"
 #include "corent6/nt6_choice.h"
+#include "support/journal.h"
+#include "support/journal_text.h"
 #include "tests/common/form_kit.h"
 #include "tests/corent6/nt6_fixture.h"
 
@@ -142,6 +144,26 @@ TEST(Nt6Choice, AllBuiltInIntoExistingFoldersWithNetworkPackages) {
   }
   EXPECT_TRUE(ws.isFile("MYCD/AXPE/NT6X/BOOT.SDI"));
   EXPECT_TRUE(ws.isFile("MYCD/AXPE/NT6X/PELOAD"));
+}
+
+// The program images go into the tree in the workspace's fixed order, as the journal records it.
+TEST(Nt6Choice, AllBuiltInMovesTheProgramImagesInTheirOrder) {
+  TempWorkspace ws;
+  writeNt6Workspace(ws, {});
+  ASSERT_TRUE(startJournal(ws.winPath()));
+  moveNt6AllBuiltIn(ws.winPath());
+  stopJournal();
+  std::vector<std::string> moved;
+  for (const JournalEntry& e : parseJournal(ws.read("QIMPETEMP/KELDAN.JNL")).entries)
+    if (e.op == JournalOp::Move && e.from.find("\\SWIM\\") != std::string::npos)
+      moved.push_back(e.from);
+  const std::string swim = R"(MYCD\AXPE\PE_NVS\SWIM\)";
+  EXPECT_EQ(moved, (std::vector<std::string>{
+                       swim + R"(256MB+\EXTEND.WIM)", swim + R"(256MB+\ACRONIS.WIM)",
+                       swim + R"(380MB+\ACRONIS.WIM)", swim + R"(256MB+\AIDA64.WIM)",
+                       swim + R"(256MB+\BC.WIM)", swim + R"(256MB+\PARTASSIST.WIM)",
+                       swim + R"(380MB+\OFFICE2003.WIM)", swim + R"(380MB+\MINIOFFICE.WIM)",
+                       swim + R"(380MB+\UNISPIM5.WIM)"}));
 }
 
 }  // namespace

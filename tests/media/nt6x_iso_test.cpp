@@ -7,6 +7,8 @@
 
 #include "media/nt6x_iso.h"
 #include "media/nt6x_text.h"
+#include "support/journal.h"
+#include "support/journal_text.h"
 #include "tests/media/media_fixture.h"
 
 namespace keldan {
@@ -144,6 +146,21 @@ TEST_F(Nt6xIso, NoOscdimgMeansNothingMoves) {
   EXPECT_TRUE(commands().empty());
   EXPECT_EQ(testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())),
             std::vector<std::string>{});
+}
+
+// The two-image layout moves the program images in its own fixed order (the 256MB+ ones first), as
+// the journal records it.
+TEST_F(Nt6xIso, TwoImagesMoveTheProgramImagesInTheirOrder) {
+  testkit::writeUdTree(ws, false);
+  ASSERT_TRUE(startJournal(form().workRoot()));
+  EXPECT_EQ(runWorker(Nt6Packaging::External), "");
+  stopJournal();
+  std::vector<std::string> moved;
+  for (const JournalEntry& e : parseJournal(ws.read("QIMPETEMP/KELDAN.JNL")).entries)
+    if (e.op == JournalOp::Move && e.from.rfind("MYCD\\AXPE\\PE_NVS\\SWIM\\", 0) == 0)
+      moved.push_back(e.from.substr(e.from.find("SWIM")));
+  EXPECT_EQ(moved, (std::vector<std::string>{R"(SWIM\256MB+\EXTEND.WIM)", R"(SWIM\256MB+\BC.WIM)",
+                                             R"(SWIM\380MB+\ACRONIS.WIM)"}));
 }
 
 }  // namespace
