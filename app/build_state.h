@@ -57,11 +57,14 @@ struct BuildState {
   RunChoices choices;
 
   // Flags and facts of the run.
-  std::string AxpeDir;   // WorkRoot + "MYCD\AXPE\" from start-up
+  // WorkRoot + "MYCD\AXPE\" from start-up, which every step reads (as StepContext::axpeDir). The
+  // media output's last step reuses it for the UD launcher's list of images (the argument text it
+  // started the launcher with), as the program always has; nothing reads it as a path after that.
+  std::string AxpeDir;
   bool UdReady = false;  // the UD target passed its in-use test
   // Full paths of the NT6 boot-partition driver copies that this run made in the 2003 PE (hidden
   // U+). Only these are removed again: a driver file the 2003 PE had before is its own.
-  std::vector<std::string> BootPartCopies;
+  std::vector<std::string> bootPartCopies;
 
   // The journals of another folder or machine that the user confirmed at start-up as this
   // workspace's: the reset and the close undo them.

@@ -178,7 +178,7 @@ void MainForm::close() {
     if (!waitForWorkers(kWorkerLimitMs)) note("a worker still runs; the restore goes ahead");
   }
   const RestoreResult result =
-      restoreAndClean(workRoot(), runner_, putBackPlanOf(state_.choices, state_.BootPartCopies),
+      restoreAndClean(workRoot(), runner_, putBackPlanOf(state_.choices, state_.bootPartCopies),
                       state_.journalTrust);
   for (const std::string& line : restoreNotes(workRoot(), result)) note(line);
   if (result.anythingKept()) reportKept(result);

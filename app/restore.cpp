@@ -50,7 +50,7 @@ void restoreParkedScripts(const std::string& w) {
 
 PutBackPlan putBackPlanOf(const RunChoices& choices,
                           const std::vector<std::string>& bootPartCopies) {
-  return {choices.UPlusHidden, bootPartCopies, choices.ModeNt6x == Nt6Packaging::AllBuiltIn};
+  return {choices.UPlusHidden, bootPartCopies, choices.ModeNt6x};
 }
 
 void restoreParked(const std::string& w, const PutBackPlan& plan) {
@@ -58,7 +58,7 @@ void restoreParked(const std::string& w, const PutBackPlan& plan) {
   corePutBack(cores.multiCore, w);
   removeUnfinishedToolOutputs(w);
   restoreParkedTrees(w);
-  if (plan.nt6AllBuiltIn) corePutBack(cores.nt6AllBuiltIn, w);
+  if (plan.modeNt6x == Nt6Packaging::AllBuiltIn) corePutBack(cores.nt6AllBuiltIn, w);
   restoreParkedScripts(w);
   shellMove(w + kCdRootBootmgr.asidePath, w + kAxpeFolder);
   if (plan.uplusHidden && folderExists(w + "NT6XCORE\\WINDOWS"))

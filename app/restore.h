@@ -18,9 +18,9 @@ struct PutBackPlan {
   bool uplusHidden = false;  // hidden U+: the BOOTMGR aside and the boot-partition driver copies
   // The driver copies the hidden-U+ preparation made (full paths); only those are removed.
   std::vector<std::string> bootPartCopies;
-  // The all-built-in NT6 packaging: what it moved into NT6XCORE\AXPE goes back into MYCD\AXPE
-  // (and an emptied NT6XCORE\AXPE goes).
-  bool nt6AllBuiltIn = false;
+  // The NT6 packaging (ModeNt6x); all built in: what it moved into NT6XCORE\AXPE goes back into
+  // MYCD\AXPE (and an emptied NT6XCORE\AXPE goes).
+  Nt6Packaging modeNt6x = Nt6Packaging::Undecided;
 };
 
 // The plan of a run from its choices and the driver copies its hidden-U+ preparation made.
@@ -29,7 +29,7 @@ PutBackPlan putBackPlanOf(const RunChoices& choices,
 
 // The restore without the removal of the scratch folder, in its fixed order: the multi-core undo
 // of the 2003 PE, the unfinished outputs of our tools (removed), the parked trees of the table of
-// parked items (support/parked_items.h), the all-built-in NT6 packaging (nt6AllBuiltIn), the
+// parked items (support/parked_items.h), the all-built-in NT6 packaging (modeNt6x), the
 // parked start-up scripts, BOOTMGR back into MYCD\AXPE, then the boot-partition driver of the 2003
 // PE (the hidden-U+ copies removed, or the parked driver put back). The PE cores' put-backs are
 // the ones they handed in (support/core_put_backs.h). Every stage tolerates missing files. Used by

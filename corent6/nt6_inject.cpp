@@ -42,7 +42,7 @@ void injectNt6xScript(const StepContext& ctx, const RunChoices& run) {
   loadScript(script, lines);
   Nt6ScriptChoices choices;
   choices.target = run.target;
-  choices.packaging = run.ModeNt6x;
+  choices.modeNt6x = run.ModeNt6x;
   choices.uplusHidden = run.UPlusHidden;
   choices.uplusPlain = run.UPlusPlain;
   choices.hasSysWow64 = nt6HasSysWow64(root);

@@ -21,7 +21,7 @@ std::string nt6SystemToken(bool hasSysWow64) {
 
 std::vector<std::string> nt6ModeLines(const Nt6ScriptChoices& c) {
   const bool ud = c.target == BuildTarget::UdDisk;
-  if (ud && c.packaging == Nt6Packaging::External) {
+  if (ud && c.modeNt6x == Nt6Packaging::External) {
     const std::string t = nt6SystemToken(c.hasSysWow64);
     return {
         "EXEC =!%WinDir%" + t + "tq8udtool.exe TQ8UDLOAD7.INI",
@@ -32,7 +32,7 @@ std::vector<std::string> nt6ModeLines(const Nt6ScriptChoices& c) {
         R"(FORX B:\AXPE\NT6X\OUTPART.INI,OTP,1,TEAM LOAD %OTP%|FILE %WinDir%)" + t + "TQ8UD*.*",
     };
   }
-  if (ud || c.packaging == Nt6Packaging::AllBuiltIn) return {R"(LOAD X:\AXPE\nt6X\OUTPART.INI)"};
+  if (ud || c.modeNt6x == Nt6Packaging::AllBuiltIn) return {R"(LOAD X:\AXPE\nt6X\OUTPART.INI)"};
   return {
       R"(ENVI File1=AXPE\NT6X\OUTPART.INI)",
       "ENVI Number=0",
@@ -43,7 +43,7 @@ std::vector<std::string> nt6ModeLines(const Nt6ScriptChoices& c) {
 bool nt6WantsSearchSubroutine(const Nt6ScriptChoices& c) {
   if (c.target == BuildTarget::DiskInstall || c.target == BuildTarget::SetupldrIso) return true;
   if (c.target == BuildTarget::BootmgrIso || c.target == BuildTarget::Grub4dosIso)
-    return !c.uplusHidden || c.packaging != Nt6Packaging::AllBuiltIn;
+    return !c.uplusHidden || c.modeNt6x != Nt6Packaging::AllBuiltIn;
   return false;
 }
 
@@ -89,7 +89,7 @@ Nt6ScriptResult buildNt6Script(const ScriptLines& lines, const Nt6ScriptChoices&
   const int first = nt6ReservedBlockAt(lines);
   if (first < 0) return result;
   result.layoutOk = true;
-  result.placeUdFiles = c.target == BuildTarget::UdDisk && c.packaging == Nt6Packaging::External;
+  result.placeUdFiles = c.target == BuildTarget::UdDisk && c.modeNt6x == Nt6Packaging::External;
 
   ScriptLines text(lines.begin(), lines.begin() + first);
   appendEncoded(text, nt6ModeLines(c));

@@ -18,7 +18,7 @@ extern const char* const kNt6ShelLine;
 // The choices the new text depends on.
 struct Nt6ScriptChoices {
   BuildTarget target = BuildTarget::None;
-  Nt6Packaging packaging = Nt6Packaging::Undecided;
+  Nt6Packaging modeNt6x = Nt6Packaging::Undecided;
   bool uplusHidden = false;
   bool uplusPlain = false;
   bool hasSysWow64 = false;  // the folder NT6XCORE\WINDOWS\SYSWOW64 exists

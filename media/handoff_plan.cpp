@@ -29,7 +29,7 @@ HandoffPlan planHandoff(const HandoffInputs& in) {
   } else if (in.uplusHidden) {
     plan.words += " ultraisoud";
     plan.ujMarker = true;
-    plan.words += in.packaging == Nt6Packaging::External ? " nt6xwz" : " nt6xnz";
+    plan.words += in.modeNt6x == Nt6Packaging::External ? " nt6xwz" : " nt6xnz";
   } else if (in.udReady) {
     plan.words += " fbtoolud";
     plan.udMarker = true;

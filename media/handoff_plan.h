@@ -15,7 +15,7 @@ struct HandoffInputs {
   bool udReady = false;
   bool uplusPlain = false;
   bool uplusHidden = false;
-  Nt6Packaging packaging = Nt6Packaging::Undecided;
+  Nt6Packaging modeNt6x = Nt6Packaging::Undecided;
   bool oscdimgPresent = false;  // {T}oscdimg.exe is already there
   bool is64BitWindows = false;
 };

@@ -41,27 +41,27 @@ void refuseUnfinishedOutputs(StepUi& ui, const std::string& root) {
 
 // The NT6X images on the worker while the bar advances; a failure is reported once the
 // tree is whole again.
-void buildNt6xImages(const StepContext& ctx, Nt6Packaging packaging) {
+void buildNt6xImages(const StepContext& ctx, Nt6Packaging modeNt6x) {
   Worker& worker = ctx.worker;
   auto error = std::make_shared<std::string>();
-  Nt6xIsoJob job{ctx.root, packaging, &ctx.tools, &ctx.runner, oscdimgResource()};
+  Nt6xIsoJob job{ctx.root, modeNt6x, &ctx.tools, &ctx.runner, oscdimgResource()};
   worker.done.store(false, std::memory_order_release);
   startWorkerJob([job, error] { buildNt6xIsoWorker(job, *error); }, worker.done);
   imageWait(worker.done, ctx.report.waitSink());
   if (error->empty()) return;
-  reassembleCdTree(ctx, packaging);
+  reassembleCdTree(ctx, modeNt6x);
   ctx.ui.fail(*error);
 }
 
 // A tool for the sibling program; on a failure after the NT6X layout the tree is put back first.
 struct Placer {
   const StepContext& ctx;
-  Nt6Packaging packaging;
+  Nt6Packaging modeNt6x;
   bool udReady;
 
   void placeOrFail(const std::string& name, const std::string& target) const {
     if (ctx.tools.unpackResource(name, target)) return;
-    if (udReady) reassembleCdTree(ctx, packaging);
+    if (udReady) reassembleCdTree(ctx, modeNt6x);
     ctx.ui.fail(unpackFailureText(name, target));
   }
 
@@ -80,7 +80,7 @@ void handOff(const StepContext& ctx, const RunChoices& choices, const MediaOutpu
   in.udReady = run.udReady;
   in.uplusPlain = choices.UPlusPlain;
   in.uplusHidden = choices.UPlusHidden;
-  in.packaging = choices.ModeNt6x;
+  in.modeNt6x = choices.ModeNt6x;
   in.oscdimgPresent = platform::fileExists(t + "oscdimg.exe");
   in.is64BitWindows = sysinfo::is64BitWindows();
   const HandoffPlan plan = planHandoff(in);
@@ -94,8 +94,9 @@ void handOff(const StepContext& ctx, const RunChoices& choices, const MediaOutpu
   if (run.udReady) {
     // The UD sibling program removes the scratch folder when it is done: whatever the build still
     // has parked there (network files set aside, the multi-core backups) goes home first; a backup
-    // that cannot go home stops the build before the sibling could destroy it.
-    restoreParked(root, {choices.UPlusHidden, run.bootPartCopies, false});
+    // that cannot go home stops the build before the sibling could destroy it. The all-built-in
+    // layout stays for the sibling: the plan names no packaging, the UD follow-up undoes it.
+    restoreParked(root, {choices.UPlusHidden, run.bootPartCopies, Nt6Packaging::Undecided});
     if (!strandedBackups(root).empty()) ctx.ui.close();
     parkNt6xForTheSibling(root);
   }

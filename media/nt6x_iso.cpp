@@ -87,7 +87,7 @@ void buildNt6xIsoWorker(const Nt6xIsoJob& job, std::string& error) {
     noteError(error, unpackFailureText(job.oscdimgResource, t + "oscdimg.exe"));
     return;
   }
-  const bool twoImages = job.packaging == Nt6Packaging::External;
+  const bool twoImages = job.modeNt6x == Nt6Packaging::External;
   if (twoImages)
     layOutTwoImages(w);
   else

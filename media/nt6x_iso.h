@@ -13,7 +13,7 @@ class ToolStore;
 // What the worker needs; everything is read before the worker starts and not changed while it runs.
 struct Nt6xIsoJob {
   std::string workRoot;                              // WorkRoot, trailing backslash
-  Nt6Packaging packaging = Nt6Packaging::Undecided;  // External: two images; otherwise one
+  Nt6Packaging modeNt6x = Nt6Packaging::Undecided;  // External: two images; otherwise one
   const ToolStore* tools = nullptr;
   const ProcessRunner* runner = nullptr;
   std::string oscdimgResource;  // "cdimagex64" or "cdimage"

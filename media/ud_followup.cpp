@@ -51,18 +51,18 @@ void parkNt6xForTheSibling(const std::string& root) {
   if (makeFolders(axpe)) shellMove(root + "mycd\\axpe\\nt6x", axpe);
 }
 
-void reassembleCdTree(const StepContext& ctx, Nt6Packaging packaging) {
+void reassembleCdTree(const StepContext& ctx, Nt6Packaging modeNt6x) {
   const std::string& root = ctx.root;
   returnNt6xWorkTrees(root, ctx.runner);
-  if (packaging == Nt6Packaging::AllBuiltIn) shellMove(root + "NT6XCORE\\AXPE", root + "MYCD");
+  if (modeNt6x == Nt6Packaging::AllBuiltIn) shellMove(root + "NT6XCORE\\AXPE", root + "MYCD");
 }
 
-std::string udFollowUp(const StepContext& ctx, Nt6Packaging packaging, unsigned maxWaitSeconds) {
+std::string udFollowUp(const StepContext& ctx, Nt6Packaging modeNt6x, unsigned maxWaitSeconds) {
   const std::string& root = ctx.root;
   const std::string scratch = scratchDir(root);
   if (!waitForScratchToGo(scratch, maxWaitSeconds))
     ctx.ui.message(scratchStillThereMessage(scratch, maxWaitSeconds));
-  reassembleCdTree(ctx, packaging);
+  reassembleCdTree(ctx, modeNt6x);
 
   const LauncherPlan plan = planLauncher(findOutputs());
   if (!plan.renameFrom.empty()) moveReplacing(plan.renameFrom, plan.renameTo);

@@ -10,7 +10,7 @@ namespace keldan {
 
 // Work trees and, for the all-built-in packaging, the NT6X PE's AXPE folder back into MYCD (also
 // the failure path's repair once the NT6X images were laid out).
-void reassembleCdTree(const StepContext& ctx, Nt6Packaging packaging);
+void reassembleCdTree(const StepContext& ctx, Nt6Packaging modeNt6x);
 
 // The NT6X folder of the CD tree waits out the sibling program's run in the second work tree,
 // which reassembleCdTree puts back, and not in the scratch folder, which the sibling removes.
@@ -21,7 +21,7 @@ void parkNt6xForTheSibling(const std::string& workRoot);
 // after the bound the user is told and the follow-up goes on. Its changes are journaled in the
 // journal the hand-off moved beside the scratch folder, which goes at the end. Returns the
 // launcher's list of images, which AxpeDir holds from here on.
-std::string udFollowUp(const StepContext& ctx, Nt6Packaging packaging, unsigned maxWaitSeconds);
+std::string udFollowUp(const StepContext& ctx, Nt6Packaging modeNt6x, unsigned maxWaitSeconds);
 
 std::string scratchStillThereMessage(const std::string& scratchFolder, unsigned seconds);
 // The build stops when the journal cannot leave the scratch folder before the sibling removes it.

@@ -55,7 +55,7 @@ void prepareBootFiles(const StepContext& ctx, const BuildSteps& steps, BuildStat
     if (choices.UPlusHidden) {
       const std::vector<std::string> copies =
           prepareHiddenUPlusBootFiles(ctx.ui, ctx.root, bootsThroughBootmgrOrSetupldr(target));
-      state.BootPartCopies.insert(state.BootPartCopies.end(), copies.begin(), copies.end());
+      state.bootPartCopies.insert(state.bootPartCopies.end(), copies.begin(), copies.end());
     }
   }
   state.UdReady = false;
@@ -99,7 +99,7 @@ void buildCores(MainForm& form, const StepContext& ctx, const BuildSteps& steps)
   // The 2003 PE step decides itself what of its capture applies, and always puts back its
   // start-up scripts and boot-partition files.
   if (present(ctx, steps.capture03pe, "capture03pe"))
-    steps.capture03pe(ctx, state.choices, state.BootPartCopies, state.CaptureSeconds);
+    steps.capture03pe(ctx, state.choices, state.bootPartCopies, state.CaptureSeconds);
   if (platform::fileExists(ctx.root + "NT6XCORE\\WINDOWS\\SYSTEM32\\PECMD.INI")) {
     if (present(ctx, steps.injectNt6xScript, "injectNt6xScript"))
       steps.injectNt6xScript(ctx, state.choices);
@@ -132,7 +132,7 @@ void Button1Click(MainForm& form, const BuildSteps& steps) {
   buildCores(form, ctx, steps);
   // The media-output stage ends the run itself, once its last process is started.
   if (present(ctx, steps.mediaOutput, "mediaOutput")) {
-    state.AxpeDir = steps.mediaOutput(ctx, state.choices, {state.UdReady, state.BootPartCopies});
+    state.AxpeDir = steps.mediaOutput(ctx, state.choices, {state.UdReady, state.bootPartCopies});
     return;
   }
   form.endRun();

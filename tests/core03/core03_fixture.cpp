@@ -62,7 +62,7 @@ void write03peWorkspace(testkit::TempWorkspace& ws) {
 
 void runCapture03pe(MainForm& form) {
   const BuildState& s = form.state();
-  capture03pe(form.stepContext(), s.choices, s.BootPartCopies, s.CaptureSeconds);
+  capture03pe(form.stepContext(), s.choices, s.bootPartCopies, s.CaptureSeconds);
 }
 
 FormOnWorkspace::FormOnWorkspace(testkit::TempWorkspace& ws, ToolStore tools,

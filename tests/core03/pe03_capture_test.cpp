@@ -229,7 +229,7 @@ TEST(Capture03pe, HiddenUPlusWithNt6RemovesOnlyTheDriverCopiesOfTheRun) {
   ws.write("03PECORE/SYSTEM32/BOOTPART.SYS", "nt6 copy");
   FormOnWorkspace f(ws, testkit::toolStoreOf(rows()));
   f.form->state().choices.UPlusHidden = true;
-  f.form->state().BootPartCopies = {ws.winPath("03PECORE/SYSTEM32/BOOTPART.SYS")};
+  f.form->state().bootPartCopies = {ws.winPath("03PECORE/SYSTEM32/BOOTPART.SYS")};
   EXPECT_EQ(testkit::exitCodeOfClose([&] { core03test::runCapture03pe(*f.form); }), -1);
   EXPECT_FALSE(ws.exists("03PECORE/SYSTEM32/BOOTPART.SYS"));
   // The 2003 PE's own driver files were not copies of this run: they stay.

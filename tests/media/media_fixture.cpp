@@ -12,7 +12,7 @@ namespace keldan::testkit {
 
 void MediaFixture::runMediaOutput(const MediaOutputTimings& timings) {
   BuildState& s = form_->state();
-  s.AxpeDir = mediaOutput(form_->stepContext(), s.choices, {s.UdReady, s.BootPartCopies}, timings);
+  s.AxpeDir = mediaOutput(form_->stepContext(), s.choices, {s.UdReady, s.bootPartCopies}, timings);
 }
 
 std::string fakeOscdimg(const std::string& logPath, int exitCode, bool imageAnyway,
