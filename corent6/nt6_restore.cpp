@@ -7,6 +7,7 @@
 #include "support/core_put_backs.h"
 #include "support/fileops.h"
 #include "support/parked_items.h"
+#include "support/workspace_paths.h"
 
 namespace keldan {
 
@@ -20,7 +21,7 @@ void restoreAfterNt6Capture(const std::string& root) {
     if (platform::fileExists(folder + name)) discardFile(folder + name);
   if (parked) shellMove(parkedScript, root + R"(NT6XCORE\WINDOWS\SYSTEM32)");
   if (platform::pathExists(root + R"(NT6XCORE\AXPE\PE_NVS)"))
-    shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + R"(MYCD\AXPE)");
+    shellMove(root + R"(NT6XCORE\AXPE\PE_NVS)", root + kAxpeFolder);
   // The all-built-in packaging leaves NT6XCORE\AXPE\NT6X empty when the NT6X folder held only the
   // two boot files that stay on the medium: an emptied folder does not stay behind.
   if (removeFolderIfEmpty(root + R"(NT6XCORE\AXPE\NT6X)"))
