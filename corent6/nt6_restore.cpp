@@ -39,7 +39,7 @@ void unpackOrRestore(const StepContext& ctx, const std::string& name, const std:
 // tree.
 void undoNt6AllBuiltIn(const std::string& w) {
   for (const char* name : {"NT6XCORE\\AXPE\\PE_NVS", "NT6XCORE\\AXPE\\NT6X"})
-    if (platform::folderExists(w + name)) shellMove(w + name, w + "MYCD\\AXPE");
+    if (platform::folderExists(w + name)) shellMove(w + name, w + kAxpeFolder);
   removeFolderIfEmpty(w + "NT6XCORE\\AXPE");
 }
 
