@@ -32,7 +32,7 @@ TEST(CorePutBacks, TheProgramsWiringReachesEveryCore) {
     testkit::TempWorkspace ws;
     writeRunState(ws);
     PutBackPlan plan;
-    plan.nt6AllBuiltIn = true;
+    plan.modeNt6x = Nt6Packaging::AllBuiltIn;
     restoreParked(ws.winPath(), plan);
     EXPECT_EQ(ws.read("03PECORE/WXPE/TXTSETUP.SIF"),
               registered ? "original txtsetup" : "multi-core txtsetup");
