@@ -58,13 +58,13 @@ void ToolReport::progress(uint64_t done, uint64_t total) {
   if (reported_ && done < total && now - last_ < kProgressInterval) return;
   reported_ = true;
   last_ = now;
-  write(progressLine(done, total));
+  writeLine(progressLine(done, total));
 }
 
-void ToolReport::write(const std::string& line) {
-  if (!file_) return;
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+bool ToolReport::writeLine(const std::string& line) {
+  if (!file_) return false;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+  return std::fflush(file_) == 0 && written;
 }
 
 }  // namespace keldan::tools

@@ -35,11 +35,13 @@ class ToolReport {
   // the total, always come.
   void progress(uint64_t done, uint64_t total);
 
+  // Appends one complete line (with its line end), flushed. False when no file is open or the
+  // line cannot be written.
+  bool writeLine(const std::string& line);
+
   static constexpr std::chrono::milliseconds kProgressInterval{200};
 
  private:
-  void write(const std::string& line);
-
   std::FILE* file_ = nullptr;
   bool reported_ = false;
   std::chrono::steady_clock::time_point last_;

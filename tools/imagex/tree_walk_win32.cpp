@@ -121,7 +121,7 @@ bool Walk::folder(const std::wstring& path, const std::string& relative, DWORD a
 
 }  // namespace
 
-bool folderDigest(const std::string& folder, std::string& digestHex, std::string& why) {
+bool folderDigest(const std::string& folder, FolderDigest& digest, std::string& why) {
   const std::wstring root = wideText(folder);
   const DWORD attributes = GetFileAttributesW(root.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -133,8 +133,13 @@ bool folderDigest(const std::string& folder, std::string& digestHex, std::string
     why = walk.why;
     return false;
   }
-  digestHex = hexText(sha256Of(treeDigestText(walk.entries)));
-  return digestHex.size() == 64;
+  digest.hex = hexText(sha256Of(treeDigestText(walk.entries)));
+  digest.filesWithData = 0;
+  for (const DigestEntry& entry : walk.entries)
+    if (entry.size > 0 && entry.path.find(':') == std::string::npos) ++digest.filesWithData;
+  if (digest.hex.size() == 64) return true;
+  why = "the system cannot hash the tree's description";
+  return false;
 }
 
 }  // namespace keldan::tools

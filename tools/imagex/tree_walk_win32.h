@@ -3,13 +3,19 @@
 // here, through CNG), its hard-link group and the SHA-1 of its security descriptor (owner, group
 // and access list). Windows builds only.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace keldan::tools {
 
-// The digest's SHA-256 in hex, or false with the reason when the folder cannot be described by it
-// (an entry cannot be read, or a reparse point lies inside, whose target WIMGAPI keeps in ways the
-// digest does not cover): such a tree is captured and never taken as unchanged.
-bool folderDigest(const std::string& folder, std::string& digestHex, std::string& why);
+struct FolderDigest {
+  std::string hex;             // the digest's SHA-256 in lower-case hex
+  uint64_t filesWithData = 0;  // files (not named streams) with at least one byte
+};
+
+// The digest, or false with the reason when the folder cannot be described by it (an entry cannot
+// be read, or a reparse point lies inside, whose target WIMGAPI keeps in ways the digest does not
+// cover): such a tree is captured and never taken as unchanged.
+bool folderDigest(const std::string& folder, FolderDigest& digest, std::string& why);
 
 }  // namespace keldan::tools

@@ -1,72 +1,37 @@
-// Capture through WIMGAPI into the unfinished WIM beside the target, then rename (see
-// wimgapi_capture.h). The calls, in order: WIMCreateFile (the unfinished name, write access,
-// create always, LZX/XPRESS/none), WIMSetTemporaryPath (the caller's folder), WIMCaptureImage,
-// WIMSetImageInformation (name), WIMCloseHandle (image), WIMSetBootImage (1, with /boot),
-// WIMCloseHandle (WIM, which completes the file).
+// The capture through WIMGAPI, or the earlier WIM kept (see wimgapi_capture.h). The calls of a
+// capture, in order: WIMCreateFile (the unfinished name, write access, create always,
+// LZX/XPRESS/none), WIMSetTemporaryPath (the caller's folder), WIMRegisterMessageCallback (when
+// there is a report), WIMCaptureImage, WIMUnregisterMessageCallback, WIMSetImageInformation (name,
+// description, our record), WIMCloseHandle (image), WIMSetBootImage (1, with /boot),
+// WIMCloseHandle (WIM, which completes the file). Reading the earlier WIM is wimgapi_earlier.h.
 #include "tools/imagex/wimgapi_capture.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "tools/common/win_text.h"
 #include "tools/common/win_unfinished_output.h"
+#include "tools/imagex/image_record.h"
+#include "tools/imagex/kept_wim_win32.h"
+#include "tools/imagex/tree_walk_win32.h"
+#include "tools/imagex/wimgapi_earlier.h"
+#include "tools/imagex/wimgapi_library.h"
+#include "tools/imagex/wimgapi_reuse.h"
 #include "tools/imagex/wimgapi_text.h"
 
 namespace keldan::tools {
 namespace {
 
-constexpr DWORD kWimGenericWrite = 0x40000000;
-constexpr DWORD kWimCreateAlways = 2;
 constexpr DWORD kBootIndex = 1;
 
-using CreateFileFn = HANDLE(WINAPI*)(PCWSTR, DWORD, DWORD, DWORD, DWORD, PDWORD);
-using SetTemporaryPathFn = BOOL(WINAPI*)(HANDLE, PCWSTR);
-using CaptureImageFn = HANDLE(WINAPI*)(HANDLE, PCWSTR, DWORD);
-using SetImageInformationFn = BOOL(WINAPI*)(HANDLE, PVOID, DWORD);
-using SetBootImageFn = BOOL(WINAPI*)(HANDLE, DWORD);
-using CloseHandleFn = BOOL(WINAPI*)(HANDLE);
-
-struct Wimgapi {
-  HMODULE module = nullptr;
-  CreateFileFn createFile = nullptr;
-  SetTemporaryPathFn setTemporaryPath = nullptr;
-  CaptureImageFn captureImage = nullptr;
-  SetImageInformationFn setImageInformation = nullptr;
-  SetBootImageFn setBootImage = nullptr;
-  CloseHandleFn closeHandle = nullptr;
-
-  ~Wimgapi() {
-    if (module) FreeLibrary(module);
-  }
+// The tree as described before the capture.
+struct TreeBefore {
+  bool described = false;
+  FolderDigest digest;
+  std::string why;  // when not described
 };
-
-template <typename Fn>
-bool resolve(HMODULE module, const char* name, Fn& fn) {
-  fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  return fn != nullptr;
-}
-
-std::string installHint() {
-  return "install the Windows ADK (Deployment Tools) on Windows before 8; Windows 8 and later "
-         "have WIMGAPI built in";
-}
-
-bool load(const std::wstring& dllPath, Wimgapi& api, std::string& error) {
-  api.module = LoadLibraryExW(dllPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!api.module) {
-    error = utf8Text(dllPath) + " cannot be loaded (" + systemErrorText(GetLastError()) +
-            "): this Windows has no imaging API (WIMGAPI); " + installHint();
-    return false;
-  }
-  if (resolve(api.module, "WIMCreateFile", api.createFile) &&
-      resolve(api.module, "WIMSetTemporaryPath", api.setTemporaryPath) &&
-      resolve(api.module, "WIMCaptureImage", api.captureImage) &&
-      resolve(api.module, "WIMSetImageInformation", api.setImageInformation) &&
-      resolve(api.module, "WIMSetBootImage", api.setBootImage) &&
-      resolve(api.module, "WIMCloseHandle", api.closeHandle))
-    return true;
-  error = utf8Text(dllPath) + " lacks the capture calls of WIMGAPI; " + installHint();
-  return false;
-}
 
 // The full path of `path`; false when it has none.
 bool fullPathOf(const std::wstring& path, std::wstring& full) {
@@ -78,23 +43,82 @@ bool fullPathOf(const std::wstring& path, std::wstring& full) {
   return true;
 }
 
+bool isFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+uint64_t fileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
 std::string failure(const char* what) {
   return std::string(what) + ": " + systemErrorText(GetLastError());
 }
 
+// WIMGAPI's percentage of the capture, as progress lines of the report.
+DWORD CALLBACK reportProgress(DWORD message, WPARAM wParam, LPARAM, PVOID report) {
+  if (message == kWimMessageProgress)
+    static_cast<ToolReport*>(report)->progress(std::min<uint64_t>(wParam, 100), 100);
+  return kWimMessageSuccess;
+}
+
+// The progress callback registered on a WIM for as long as it lives; nothing without a report
+// or where the library has no message calls.
+class ProgressRegistration {
+ public:
+  ProgressRegistration(const WimgapiLibrary& api, HANDLE wim, ToolReport* report)
+      : api_(api), wim_(wim) {
+    registered_ = report && report->active() && api.registerMessageCallback &&
+                  api.unregisterMessageCallback &&
+                  api.registerMessageCallback(wim, callback(), report) != kWimInvalidCallback;
+  }
+  ~ProgressRegistration() {
+    if (registered_) api_.unregisterMessageCallback(wim_, callback());
+  }
+  ProgressRegistration(const ProgressRegistration&) = delete;
+  ProgressRegistration& operator=(const ProgressRegistration&) = delete;
+
+ private:
+  static FARPROC callback() {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&reportProgress));
+  }
+
+  const WimgapiLibrary& api_;
+  HANDLE wim_;
+  bool registered_ = false;
+};
+
+// The digest to record once the tree is captured: the one taken before, when the tree still has
+// it; "" when it could not be described or changed meanwhile.
+std::string digestToRecord(const std::string& source, const TreeBefore& before) {
+  if (!before.described) return "";
+  FolderDigest after;
+  std::string ignored;
+  return folderDigest(source, after, ignored) && after.hex == before.digest.hex ? after.hex : "";
+}
+
 // The capture into the open WIM `wim`; the image handle is closed before returning.
-bool captureImage(const Wimgapi& api, HANDLE wim, const CaptureRequest& request,
-                  const std::wstring& temporaryFolder, std::string& error) {
-  if (!api.setTemporaryPath(wim, temporaryFolder.c_str())) {
+bool captureImage(const WimgapiLibrary& api, HANDLE wim, const CaptureRequest& request,
+                  const WimgapiRun& run, const TreeBefore& tree, std::string& error) {
+  if (!api.setTemporaryPath(wim, run.temporaryFolder.c_str())) {
     error = failure("cannot set the temporary path");
     return false;
   }
-  HANDLE image = api.captureImage(wim, wideText(request.source).c_str(), 0);
+  HANDLE image = nullptr;
+  {
+    ProgressRegistration progress(api, wim, run.report);
+    image = api.captureImage(wim, wideText(request.source).c_str(), 0);
+  }
   if (!image) {
     error = "cannot capture " + request.source + ": " + systemErrorText(GetLastError());
     return false;
   }
-  std::wstring info = imageInformation(wideText(request.name), wideText(request.description));
+  std::wstring info =
+      imageInformation(wideText(request.name), wideText(request.description),
+                       wideText(kWimgapiToolMark), wideText(digestToRecord(request.source, tree)));
   const bool named =
       api.setImageInformation(image, &info[0], static_cast<DWORD>(info.size() * sizeof(wchar_t)));
   if (!named) error = failure("cannot name the image");
@@ -108,10 +132,9 @@ bool captureImage(const Wimgapi& api, HANDLE wim, const CaptureRequest& request,
   return true;
 }
 
-// The whole WIM under its unfinished name `wimPath`, with WIMGAPI's temporary files in
-// `temporaryFolder`.
-bool writeUnfinishedWim(const Wimgapi& api, const CaptureRequest& request,
-                        const std::wstring& wimPath, const std::wstring& temporaryFolder,
+// The whole WIM under its unfinished name `wimPath`.
+bool writeUnfinishedWim(const WimgapiLibrary& api, const CaptureRequest& request,
+                        const WimgapiRun& run, const TreeBefore& tree, const std::wstring& wimPath,
                         std::string& error) {
   DWORD created = 0;
   HANDLE wim = api.createFile(wimPath.c_str(), kWimGenericWrite, kWimCreateAlways, 0,
@@ -120,11 +143,53 @@ bool writeUnfinishedWim(const Wimgapi& api, const CaptureRequest& request,
     error = "cannot create " + utf8Text(wimPath) + ": " + systemErrorText(GetLastError());
     return false;
   }
-  const bool captured = captureImage(api, wim, request, temporaryFolder, error);
+  const bool captured = captureImage(api, wim, request, run, tree, error);
   const bool closed = api.closeHandle(wim);
   if (captured && !closed)
     error = "cannot write " + request.wimFile + ": " + systemErrorText(GetLastError());
   return captured && closed;
+}
+
+// The capture into the unfinished name, renamed over `target` when complete.
+bool captureWhole(const WimgapiLibrary& api, const CaptureRequest& request, const WimgapiRun& run,
+                  const TreeBefore& tree, const std::wstring& target, std::string& error) {
+  std::wstring unfinished;
+  HANDLE reserved = createUnfinishedOutput(target, GENERIC_WRITE, unfinished);
+  if (reserved == INVALID_HANDLE_VALUE) {
+    error =
+        "cannot create a file beside " + request.wimFile + ": " + systemErrorText(GetLastError());
+    return false;
+  }
+  CloseHandle(reserved);  // WIMGAPI opens the name itself
+  if (!writeUnfinishedWim(api, request, run, tree, unfinished, error)) {
+    DeleteFileW(unfinished.c_str());
+    return false;
+  }
+  if (!MoveFileExW(unfinished.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = "cannot rename the finished file to " + request.wimFile + ": " +
+            systemErrorText(GetLastError());
+    DeleteFileW(unfinished.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Whether the earlier WIM at `earlier` may be kept for this tree; else why not.
+bool mayKeepEarlier(const WimgapiLibrary& api, const CaptureRequest& request,
+                    const WimgapiRun& run, const std::wstring& earlier, const TreeBefore& tree,
+                    std::string& why) {
+  EarlierWimFacts facts;
+  if (run.environment.fullCapture) {
+    why = "a full capture was asked for";
+  } else if (!isFile(earlier)) {
+    why = "no earlier image";
+  } else if (!tree.described) {
+    why = "the tree cannot be described (" + tree.why + ")";
+  } else if (readEarlierWim(api, earlier, run.temporaryFolder, facts, why)) {
+    why = reuseRefusal(facts, request, tree.digest.hex);
+  }
+  return why.empty();
 }
 
 }  // namespace
@@ -148,43 +213,44 @@ std::wstring systemWimgapiPath() {
   return std::wstring(folder, n) + L"\\wimgapi.dll";
 }
 
-bool captureWithWimgapi(const CaptureRequest& request, const std::wstring& dllPath,
-                        const std::wstring& temporaryFolder, std::string& error) {
+bool captureWithWimgapi(const CaptureRequest& request, const WimgapiRun& run,
+                        CaptureResult& result, std::string& error) {
   const DWORD sourceAttributes = GetFileAttributesW(wideText(request.source).c_str());
   if (sourceAttributes == INVALID_FILE_ATTRIBUTES ||
       !(sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = "the source folder " + request.source + " does not exist";
     return false;
   }
-  std::wstring target;
+  std::wstring target, earlier;
   if (!fullPathOf(wideText(request.wimFile), target)) {
     error = "cannot write the WIM file " + request.wimFile;
     return false;
   }
-  Wimgapi api;
-  if (dllPath.empty() || !load(dllPath, api, error)) {
-    if (dllPath.empty()) error = "the system folder is unknown; " + installHint();
+  const std::string& earlierWim = run.environment.earlierWim;
+  if (earlierWim.empty()) {
+    earlier = target;
+  } else if (!fullPathOf(wideText(earlierWim), earlier)) {
+    earlier.clear();  // no such file: nothing to keep
+  }
+  WimgapiLibrary api;
+  if (run.dllPath.empty()) {
+    error = "the system folder is unknown; " + wimgapiInstallHint();
     return false;
   }
-  std::wstring unfinished;
-  HANDLE reserved = createUnfinishedOutput(target, GENERIC_WRITE, unfinished);
-  if (reserved == INVALID_HANDLE_VALUE) {
-    error =
-        "cannot create a file beside " + request.wimFile + ": " + systemErrorText(GetLastError());
-    return false;
+  if (!api.load(run.dllPath, error)) return false;
+
+  TreeBefore tree;
+  tree.described = folderDigest(request.source, tree.digest, tree.why);
+  if (mayKeepEarlier(api, request, run, earlier, tree, result.why)) {
+    result = CaptureResult{};
+    result.outcome = CaptureOutcome::Reused;
+    return _wcsicmp(earlier.c_str(), target.c_str()) == 0 ||
+           placeKeptWim(earlier, target, error);
   }
-  CloseHandle(reserved);  // WIMGAPI opens the name itself
-  if (!writeUnfinishedWim(api, request, unfinished, temporaryFolder, error)) {
-    DeleteFileW(unfinished.c_str());
-    return false;
-  }
-  if (!MoveFileExW(unfinished.c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = "cannot rename the finished file to " + request.wimFile + ": " +
-            systemErrorText(GetLastError());
-    DeleteFileW(unfinished.c_str());
-    return false;
-  }
+  result.outcome = CaptureOutcome::Captured;
+  result.files = result.withData = tree.digest.filesWithData;
+  if (!captureWhole(api, request, run, tree, target, error)) return false;
+  result.bytes = fileSize(target);
   return true;
 }
 

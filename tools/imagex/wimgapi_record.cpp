@@ -1,10 +1,12 @@
 // Reading an image's information with XmlLite (see wimgapi_record.h). xmllite.dll is loaded when
-// needed: the cross toolchain has no import library for it.
+// needed: the cross toolchain has no import library for it, and a Windows without it reads no
+// earlier image (its tree is captured). The text reaches the reader through an OLE memory stream,
+// which every Windows has.
 #include "tools/imagex/wimgapi_record.h"
 
 #include <windows.h>
+#include <objbase.h>
 #include <objidl.h>
-#include <shlwapi.h>
 #include <xmllite.h>
 
 #include <vector>
@@ -27,6 +29,28 @@ struct Released {
     if (p) p->Release();
   }
 };
+
+// A library of the system folder, by its full path: never one that lies beside the program (the
+// scratch folder of a workspace).
+HMODULE systemLibrary(const wchar_t* name) {
+  wchar_t folder[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  return LoadLibraryW((std::wstring(folder, n) + L"\\" + name).c_str());
+}
+
+// A stream that holds the bytes, read from their start; null when it cannot be made.
+IStream* memoryStream(const void* bytes, ULONG size) {
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return nullptr;
+  ULONG written = 0;
+  LARGE_INTEGER start{};
+  if (SUCCEEDED(stream->Write(bytes, size, &written)) && written == size &&
+      SUCCEEDED(stream->Seek(start, STREAM_SEEK_SET, nullptr)))
+    return stream;
+  stream->Release();
+  return nullptr;
+}
 
 // The text of the element at `path` ("IMAGE/NAME") into the matching field.
 void keep(const std::vector<std::wstring>& path, const std::wstring& text, ImageInformation& info) {
@@ -66,7 +90,7 @@ bool readAll(IXmlReader* reader, ImageInformation& info) {
 }  // namespace
 
 bool readImageInformation(const std::wstring& xml, ImageInformation& information) {
-  HMODULE module = LoadLibraryW(L"xmllite.dll");
+  HMODULE module = systemLibrary(L"xmllite.dll");
   if (!module) return false;
   const auto create = reinterpret_cast<CreateXmlReaderFn>(
       reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")));
@@ -76,8 +100,7 @@ bool readImageInformation(const std::wstring& xml, ImageInformation& information
   {
     Released<IXmlReader> reader;
     Released<IStream> stream;
-    stream.p = SHCreateMemStream(reinterpret_cast<const BYTE*>(text.data()),
-                                 static_cast<UINT>(text.size() * sizeof(wchar_t)));
+    stream.p = memoryStream(text.data(), static_cast<ULONG>(text.size() * sizeof(wchar_t)));
     ok = create && stream.p &&
          SUCCEEDED(create(kXmlReaderId, reinterpret_cast<void**>(&reader.p), nullptr)) &&
          SUCCEEDED(reader.p->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit));

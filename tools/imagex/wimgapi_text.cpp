@@ -38,9 +38,15 @@ uint32_t wimgapiCompression(WimCompression compression) {
   return 1;
 }
 
-std::wstring imageInformation(const std::wstring& name, const std::wstring& description) {
+std::wstring imageInformation(const std::wstring& name, const std::wstring& description,
+                              const std::wstring& tool, const std::wstring& digest) {
   std::wstring xml = L"\xFEFF<IMAGE><NAME>" + escaped(name) + L"</NAME>";
   if (!description.empty()) xml += L"<DESCRIPTION>" + escaped(description) + L"</DESCRIPTION>";
+  if (!tool.empty()) {
+    xml += L"<KELDAN><TOOL>" + escaped(tool) + L"</TOOL>";
+    if (!digest.empty()) xml += L"<TREEDIGEST>" + escaped(digest) + L"</TREEDIGEST>";
+    xml += L"</KELDAN>";
+  }
   return xml + L"</IMAGE>";
 }
 
