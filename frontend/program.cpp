@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "frontend/check_main.h"
-#include "frontend/console.h"
-#include "frontend/headless_main.h"
+#include "frontend/headless/check_main.h"
+#include "frontend/headless/console.h"
+#include "frontend/headless/headless_main.h"
 #include "frontend/log_file.h"
 #include "frontend/run_log.h"
 #include "frontend/workspace_choice.h"

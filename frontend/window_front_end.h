@@ -16,7 +16,7 @@
 #include "app/main_form.h"
 #include "frontend/guarded_run.h"
 #include "frontend/run_log.h"
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 
 namespace keldan {
 

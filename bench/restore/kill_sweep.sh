@@ -65,20 +65,12 @@ make_workspace() {
   printf 'wow64\n' > "$ws/NT6XCORE/WINDOWS/SYSWOW64/WOW64.DLL"
   mkdir -p "$ws/NT6XCORE/WINDOWS/SYSTEM32/NETCFG"
   printf 'net\n' > "$ws/NT6XCORE/WINDOWS/SYSTEM32/NETCFG/NET.INF"
-  iconv -f UTF-8 -t CP936 <<'EOF' | sed 's/$/\r/' > "$ws/SETTING.INI"
-[PRESET]
-Remove network support=Y
-Support U+=Y
-High-End Hidden=Y
-Press any key to boot from CD/DVD=N
-Generic 03PE multi-core CPU support=Y
-All-built-in Windows 03PE=N
-All-built-in NT6X PE=Y
-
-[RNS_FileList]
-NT6XCORE\WINDOWS\SYSTEM32\DRIVERS\NETADAPT.SYS=F
-NT6XCORE\WINDOWS\SYSTEM32\NETCFG=D
-EOF
+  # The demo's presets, with the network files set aside and hidden U+ turned on; its file list
+  # is the last section of SETTING.INI (CP936, CRLF lines).
+  sed -i -e 's/^Remove network support=N/Remove network support=Y/' \
+    -e 's/^Support U+=N/Support U+=Y/' -e 's/^High-End Hidden=N/High-End Hidden=Y/' \
+    "$ws/SETTING.INI"
+  printf 'NT6XCORE\\WINDOWS\\SYSTEM32\\NETCFG=D\r\n' >> "$ws/SETTING.INI"
   cp "$keldan" "$ws/keldan"
 }
 

@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 
 namespace keldan {
 
@@ -58,7 +58,7 @@ class WideConsoleBuffer : public std::streambuf {
     if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
     DWORD mode = 0, done = 0;
     if (GetConsoleMode(h, &mode)) {
-      const std::wstring w = tools::wideText(text);
+      const std::wstring w = platform::toWide(text);
       WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &done, nullptr);
     } else {
       WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);

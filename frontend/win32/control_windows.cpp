@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "frontend/win32/window_geometry.h"
 #include "frontend/win32/window_text.h"
 
@@ -39,7 +39,7 @@ WindowClassAndStyle classAndStyle(ControlKind kind) {
 }
 
 void setText(HWND window, const std::string& text) {
-  SetWindowTextW(window, tools::wideText(windowsLineBreaks(text)).c_str());
+  SetWindowTextW(window, platform::toWide(windowsLineBreaks(text)).c_str());
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void applyControl(HWND window, const Control& control, int dpi) {
   const PixelRect r = controlRect(control, dpi);
   SetWindowPos(window, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
   if (control.kind != ControlKind::Memo && control.kind != ControlKind::ProgressBar) {
-    const std::wstring caption = tools::wideText(windowsLineBreaks(control.caption));
+    const std::wstring caption = platform::toWide(windowsLineBreaks(control.caption));
     wchar_t current[256] = L"";
     GetWindowTextW(window, current, 256);
     if (caption != current) setText(window, control.caption);
@@ -70,7 +70,7 @@ void applyControl(HWND window, const Control& control, int dpi) {
 }
 
 void applyMemoLines(HWND memo, const std::vector<std::string>& lines) {
-  SetWindowTextW(memo, tools::wideText(memoText(lines)).c_str());
+  SetWindowTextW(memo, platform::toWide(memoText(lines)).c_str());
   // Keep the last line in view, as the report box follows its newest line.
   const int end = GetWindowTextLengthW(memo);
   SendMessageW(memo, EM_SETSEL, end, end);

@@ -6,7 +6,7 @@
 
 #include "frontend/win32/control_windows.h"
 #include "frontend/win32/focus_order.h"
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "frontend/win32/window_geometry.h"
 #include "frontend/win32/window_text.h"
 #include "platform/stop_request.h"
@@ -28,7 +28,7 @@ constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
 constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 bool registerWindowClass(WNDPROC proc) {
-  const std::wstring className = tools::wideText(WindowModel::kClassName);
+  const std::wstring className = platform::toWide(WindowModel::kClassName);
   WNDCLASSEXW wc = {};
   if (GetClassInfoExW(GetModuleHandleW(nullptr), className.c_str(), &wc)) return true;
   wc.cbSize = sizeof(wc);
@@ -61,8 +61,8 @@ MainWindow::MainWindow(WindowModel& model, int dpi) : model_(model), dpi_(dpi) {
   if (!registerWindowClass(&MainWindow::windowProc)) return;
   const PixelRect r = centredWindowRect(workArea(), dpi_);
   window_ =
-      CreateWindowExW(kWindowExStyle, tools::wideText(WindowModel::kClassName).c_str(),
-                      tools::wideText(WindowModel::kCaption).c_str(), kWindowStyle, r.left, r.top,
+      CreateWindowExW(kWindowExStyle, platform::toWide(WindowModel::kClassName).c_str(),
+                      platform::toWide(WindowModel::kCaption).c_str(), kWindowStyle, r.left, r.top,
                       r.width, r.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) return;
   createFonts();
@@ -136,7 +136,7 @@ void MainWindow::applyHint(const Control& control) {
   if (!tooltip_) return;
   std::wstring& text = hints_[control.name];
   const std::wstring wanted =
-      control.showHint ? tools::wideText(windowsLineBreaks(control.hint)) : std::wstring();
+      control.showHint ? platform::toWide(windowsLineBreaks(control.hint)) : std::wstring();
   if (text == wanted) return;
   text = wanted;
   TOOLINFOW info = {};

@@ -1,7 +1,7 @@
 // showMessageBox, showErrorBox and askQuestionBox (see message_boxes.h).
 #include "frontend/win32/message_boxes.h"
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "frontend/win32/window_text.h"
 
 namespace keldan {
@@ -9,8 +9,8 @@ namespace keldan {
 namespace {
 
 int box(HWND owner, const std::string& caption, const std::string& text, UINT style) {
-  return MessageBoxW(owner, tools::wideText(windowsLineBreaks(text)).c_str(),
-                     tools::wideText(caption).c_str(), style);
+  return MessageBoxW(owner, platform::toWide(windowsLineBreaks(text)).c_str(),
+                     platform::toWide(caption).c_str(), style);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "frontend/program.h"
 #include "frontend/win32/console_streams.h"
 #include "frontend/win32/window_session.h"
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int wmain(int argc, wchar_t** wargv) {
   useParentConsole();
   keldan::ConsoleStreams streams;
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(keldan::tools::utf8Text(wargv[i]));
+  for (int i = 0; i < argc; ++i) args.push_back(keldan::platform::fromWide(wargv[i]));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);

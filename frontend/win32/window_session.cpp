@@ -12,7 +12,7 @@
 
 #include "app/main_form.h"
 #include "app/startup_checks.h"
-#include "frontend/console.h"
+#include "frontend/headless/console.h"
 #include "frontend/log_file.h"
 #include "frontend/win32/main_window.h"
 #include "frontend/win32/message_boxes.h"

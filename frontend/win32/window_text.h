@@ -1,6 +1,6 @@
 // Texts as the Win32 controls and boxes show them: the program writes line breaks as "\r" (or
 // "\r\n"), the edit control and the boxes want "\r\n"; Memo1's lines are one text. Pure; UTF-8
-// in and out (tools/common/win_text.h converts at the system call).
+// in and out (platform/win32/utf16.h converts at the system call).
 #pragma once
 #include <string>
 #include <vector>

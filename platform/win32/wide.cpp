@@ -1,5 +1,4 @@
-// UTF-8 and UTF-16 conversion for the wide system calls, path text helpers, the long-path form
-// and error texts.
+// Path text helpers and the long-path form for the wide system calls.
 #include "platform/win32/wide.h"
 
 #include <windows.h>
@@ -7,26 +6,6 @@
 #include <vector>
 
 namespace keldan::platform {
-
-std::wstring toWide(const std::string& utf8) {
-  if (utf8.empty()) return L"";
-  int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string fromWide(const std::wstring& wide) {
-  if (wide.empty()) return "";
-  int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
-  return out;
-}
-
-std::string fromWide(const wchar_t* wide) { return fromWide(std::wstring(wide ? wide : L"")); }
 
 std::wstring widePath(const std::string& path) {
   std::wstring out = toWide(path);
@@ -93,19 +72,6 @@ std::wstring systemPath(const std::wstring& path) {
   if (full.size() < kLongPathFrom) return path;
   if (isUncPath(full)) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
-}
-
-std::string systemMessage(unsigned long code) {
-  wchar_t* text = nullptr;
-  ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = text ? fromWide(text) : std::string();
-  if (text) ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.'))
-    message.pop_back();
-  return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 std::wstring nameOf(const std::wstring& path) {

@@ -1,14 +1,12 @@
-// Helpers shared by the Windows files of the platform layer: UTF-8 <-> UTF-16 at the boundary of
-// the wide system calls, path text work, the long-path form and the system's error texts. Not
-// part of the platform interface.
+// Helpers shared by the Windows files of the platform layer: path text work and the long-path
+// form, beside the UTF-8 <-> UTF-16 conversion and the system's error texts (utf16.h). Not part of
+// the platform interface.
 #pragma once
 #include <string>
 
-namespace keldan::platform {
+#include "platform/win32/utf16.h"
 
-std::wstring toWide(const std::string& utf8);
-std::string fromWide(const std::wstring& wide);
-std::string fromWide(const wchar_t* wide);
+namespace keldan::platform {
 
 // A path for the wide calls: "/" becomes "\".
 std::wstring widePath(const std::string& path);
@@ -27,8 +25,5 @@ std::wstring withoutTrailingSeparator(const std::wstring& path);
 // for a new folder).
 constexpr size_t kLongPathFrom = 240;
 std::wstring systemPath(const std::wstring& path);
-
-// The system's message for an error code, one line, UTF-8 ("error N" when it has none).
-std::string systemMessage(unsigned long code);
 
 }  // namespace keldan::platform

@@ -4,7 +4,7 @@
 #include <optional>
 #include <sstream>
 
-#include "frontend/headless_front_end.h"
+#include "frontend/headless/headless_front_end.h"
 #include "app/window_model.h"
 #include "frontend/options.h"
 #include "support/build_target.h"

@@ -10,7 +10,7 @@
 
 #include "frontend/display.h"
 #include "frontend/log_file.h"
-#include "frontend/output_watch.h"
+#include "frontend/headless/output_watch.h"
 #include "frontend/run_log.h"
 #include "frontend/workspace_choice.h"
 #include "tests/common/workspace.h"

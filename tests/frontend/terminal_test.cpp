@@ -4,10 +4,10 @@
 
 #include <deque>
 
-#include "frontend/report_follower.h"
-#include "frontend/terminal_question.h"
-#include "frontend/terminal_text.h"
-#include "frontend/terminal_view.h"
+#include "frontend/headless/report_follower.h"
+#include "frontend/headless/terminal_question.h"
+#include "frontend/headless/terminal_text.h"
+#include "frontend/headless/terminal_view.h"
 
 namespace keldan {
 namespace {

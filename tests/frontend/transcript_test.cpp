@@ -5,7 +5,7 @@
 #include <sstream>
 #include <thread>
 
-#include "frontend/transcript.h"
+#include "frontend/headless/transcript.h"
 
 namespace keldan {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tools/cacls/cacls_args.h"
-#include "tools/cacls/win_cacls_run.h"
-#include "tools/common/win_text.h"
+#include "tools/cacls/cacls_run_win32.h"
+#include "platform/win32/utf16.h"
 
 namespace keldan::tools {
 namespace {
@@ -51,7 +51,7 @@ class CaclsWin32Test : public ::testing::Test {
 // Everyone's full control reads back as "C" there. The letter of the right granted is checked by
 // the mask tests and by hand on Windows; here the grant, its inheritance and the layout.
 TEST_F(CaclsWin32Test, GrantOverTheTreeGivesTheRootAnInheritableEveryoneEntry) {
-  const std::string path = utf8Text(root);
+  const std::string path = platform::fromWide(root);
   ASSERT_EQ(run({path}), 0) << err;
   const std::string before = out;
   ASSERT_EQ(run({path, "/t", "/e", "/c", "/g", "everyone:f"}), 0) << err;
@@ -68,7 +68,7 @@ TEST_F(CaclsWin32Test, GrantOverTheTreeGivesTheRootAnInheritableEveryoneEntry) {
 }
 
 TEST_F(CaclsWin32Test, ListingWithTreeListsEveryObject) {
-  const std::string path = utf8Text(root);
+  const std::string path = platform::fromWide(root);
   ASSERT_EQ(run({path, "/t"}), 0) << err;
   for (const std::string& object :
        {path + " ", path + "\\SYSTEM32 ", path + "\\SYSTEM32\\PECMD.INI "})
@@ -76,7 +76,7 @@ TEST_F(CaclsWin32Test, ListingWithTreeListsEveryObject) {
 }
 
 TEST_F(CaclsWin32Test, MissingPathFails) {
-  EXPECT_EQ(run({utf8Text(root) + "\\NT6XCORE"}), 1);
+  EXPECT_EQ(run({platform::fromWide(root) + "\\NT6XCORE"}), 1);
   EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
   EXPECT_TRUE(out.empty());
 }

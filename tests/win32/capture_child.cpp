@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/imagex/wimgapi_imagex.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
   std::vector<std::string> args;
-  for (int i = 3; i < argc; ++i) args.push_back(keldan::tools::utf8Text(argv[i]));
+  for (int i = 3; i < argc; ++i) args.push_back(keldan::platform::fromWide(argv[i]));
   return keldan::tools::runWimgapiImagex(args, argv[1], argv[2]);
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/unfinished_outputs.h"
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/imagex/tree_walk_win32.h"
 #include "tools/imagex/wimgapi_capture.h"
 
@@ -38,7 +38,7 @@ std::vector<std::string> filesIn(const std::wstring& folder) {
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.push_back(utf8Text(name));
+    if (name != L"." && name != L"..") names.push_back(platform::fromWide(name));
   } while (FindNextFileW(find, &data));
   FindClose(find);
   std::sort(names.begin(), names.end());
@@ -53,19 +53,19 @@ void removeTree(const std::wstring& path) {
     DeleteFileW(path.c_str());
     return;
   }
-  for (const std::string& name : filesIn(path)) removeTree(path + L"\\" + wideText(name));
+  for (const std::string& name : filesIn(path)) removeTree(path + L"\\" + platform::toWide(name));
   RemoveDirectoryW(path.c_str());
 }
 
 std::string readFile(const std::wstring& path) {
-  std::ifstream in(utf8Text(path), std::ios::binary);
+  std::ifstream in(platform::fromWide(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
 void writeFile(const std::wstring& path, const std::string& content) {
-  std::ofstream out(utf8Text(path), std::ios::binary);
+  std::ofstream out(platform::fromWide(path), std::ios::binary);
   out << content;
 }
 
@@ -151,8 +151,8 @@ class WimgapiCaptureTest : public ::testing::Test {
     for (const wchar_t* name : {L"KELDAN_FAKE_WIMGAPI_FAIL", L"KELDAN_FAKE_WIMGAPI_DIE",
                                 L"KELDAN_REPORT", L"KELDAN_EARLIER_WIM", L"KELDAN_FULL_CAPTURE"})
       SetEnvironmentVariableW(name, nullptr);
-    request.source = utf8Text(core);
-    request.wimFile = utf8Text(target);
+    request.source = platform::fromWide(core);
+    request.wimFile = platform::fromWide(target);
     request.name = "QIM03PE";
     request.boot = true;
     request.compression = WimCompression::Maximum;
@@ -236,7 +236,7 @@ TEST_F(WimgapiCaptureTest, MaximumBootCaptureMakesTheCallsInOrderRecordsTheTreeA
   EXPECT_EQ(lines[0], "WIMCreateFile path=" + unfinished +
                           " access=0x40000000 disposition=2 flags=0x0 compression=2");
   // WIMGAPI's own temporary files go to the scratch folder, not into the CD tree.
-  EXPECT_EQ(lines[1], "WIMSetTemporaryPath wim path=" + utf8Text(scratch));
+  EXPECT_EQ(lines[1], "WIMSetTemporaryPath wim path=" + platform::fromWide(scratch));
   EXPECT_EQ(lines[2], "WIMCaptureImage wim path=" + request.source + " flags=0x0");
   const std::string xml = "<IMAGE><NAME>QIM03PE</NAME>" + recordXml(treeDigest()) + "</IMAGE>";
   EXPECT_EQ(lines[3], "WIMSetImageInformation image bom " + xml);
@@ -281,7 +281,7 @@ TEST_F(WimgapiCaptureTest, FailedCallLeavesTheOldWimAndNoUnfinishedFile) {
                {L"WIMCloseHandle", "cannot finish the image"}};
   writeFile(target, "old image");
   for (const Case& c : cases) {
-    SCOPED_TRACE(utf8Text(c.failingCall));
+    SCOPED_TRACE(platform::fromWide(c.failingCall));
     SetEnvironmentVariableW(L"KELDAN_FAKE_WIMGAPI_FAIL", c.failingCall);
     std::string error;
     EXPECT_FALSE(capture(error));
@@ -312,7 +312,7 @@ TEST_F(WimgapiCaptureTest, CaptureKilledHalfWayLeavesTheEarlierImageAndOnlyTheUn
                {L"WIMSetImageInformation", true, true},
                {L"WIMGetImageInformation", true, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(utf8Text(c.call) + (c.earlier ? " over an earlier image" : ""));
+    SCOPED_TRACE(platform::fromWide(c.call) + (c.earlier ? " over an earlier image" : ""));
     removeTree(axpe);
     CreateDirectoryW(axpe.c_str(), nullptr);
     std::string earlier;
@@ -337,10 +337,10 @@ TEST_F(WimgapiCaptureTest, CaptureKilledHalfWayLeavesTheEarlierImageAndOnlyTheUn
     }
     if (!c.unfinished) continue;
     EXPECT_TRUE(isUnfinishedToolOutput(part, "03PE.WIM")) << part;
-    EXPECT_EQ(readFile(axpe + L"\\" + wideText(part)), "MSWIMhalf an image");
-    EXPECT_TRUE(contains(calls(), "WIMSetTemporaryPath wim path=" + utf8Text(scratch)));
+    EXPECT_EQ(readFile(axpe + L"\\" + platform::toWide(part)), "MSWIMhalf an image");
+    EXPECT_TRUE(contains(calls(), "WIMSetTemporaryPath wim path=" + platform::fromWide(scratch)));
     // The mastering of the CD tree refuses it; the restore removes it.
-    const std::string workRoot = utf8Text(root) + "\\";
+    const std::string workRoot = platform::fromWide(root) + "\\";
     EXPECT_EQ(unfinishedOutputsBelow(workRoot + "MYCD"),
               std::vector<std::string>{workRoot + "MYCD\\AXPE\\" + part});
     removeUnfinishedToolOutputs(workRoot);
@@ -360,7 +360,7 @@ TEST_F(WimgapiCaptureTest, UnchangedTreeKeepsTheEarlierImageWithoutCapturing) {
   EXPECT_EQ(calls(), (std::vector<std::string>{
                          "WIMCreateFile path=" + request.wimFile +
                              " access=0x80000000 disposition=3 flags=0x0 compression=0",
-                         "WIMSetTemporaryPath earlier path=" + utf8Text(scratch),
+                         "WIMSetTemporaryPath earlier path=" + platform::fromWide(scratch),
                          "WIMGetAttributes earlier", "WIMLoadImage earlier index=1",
                          "WIMGetImageInformation earlier-image", "WIMCloseHandle earlier-image",
                          "WIMCloseHandle earlier"}));
@@ -491,7 +491,7 @@ TEST_F(WimgapiCaptureTest, EarlierImageSetAsideIsLinkedUnderTheTargetsName) {
   const std::wstring saved = root + L"\\QIMPETEMP\\KELDAN.SAV";
   ASSERT_TRUE(CreateDirectoryW(saved.c_str(), nullptr));
   ASSERT_TRUE(MoveFileW(target.c_str(), (saved + L"\\1").c_str()));
-  environment.earlierWim = utf8Text(saved + L"\\1");
+  environment.earlierWim = platform::fromWide(saved + L"\\1");
   captureNow();
   EXPECT_EQ(result.outcome, CaptureOutcome::Reused) << result.why;
   EXPECT_FALSE(contains(calls(), "WIMCaptureImage"));
@@ -500,7 +500,7 @@ TEST_F(WimgapiCaptureTest, EarlierImageSetAsideIsLinkedUnderTheTargetsName) {
   EXPECT_EQ(readFile(saved + L"\\1"), image);
   EXPECT_EQ(linksOf(target), 2u);
 
-  environment.earlierWim = utf8Text(saved + L"\\2");
+  environment.earlierWim = platform::fromWide(saved + L"\\2");
   captureNow();
   EXPECT_EQ(result.outcome, CaptureOutcome::Captured);
   EXPECT_EQ(result.why, "no earlier image");
@@ -567,7 +567,7 @@ TEST_F(WimgapiCaptureTest, MissingLibraryNamesWhatToInstall) {
 }
 
 TEST_F(WimgapiCaptureTest, MissingSourceFolderIsRefusedBeforeAnyCall) {
-  request.source = utf8Text(root) + "\\NT6XCORE";
+  request.source = platform::fromWide(root) + "\\NT6XCORE";
   std::string error;
   EXPECT_FALSE(capture(error));
   EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
@@ -590,7 +590,7 @@ TEST_F(WimgapiCaptureTest, FolderDigestDescribesTheTree) {
   writeFile(core + L"\\WXPE\\B.TXT", "bbc");
   ASSERT_TRUE(folderDigest(request.source, changed, why)) << why;
   EXPECT_NE(changed.hex, first.hex);
-  EXPECT_FALSE(folderDigest(utf8Text(root) + "\\NT6XCORE", changed, why));
+  EXPECT_FALSE(folderDigest(platform::fromWide(root) + "\\NT6XCORE", changed, why));
   EXPECT_NE(why.find("NT6XCORE"), std::string::npos) << why;
 }
 

@@ -12,7 +12,7 @@
 
 #include "app/window_model.h"
 #include "frontend/win32/main_window.h"
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/stop_request.h"
 
 namespace keldan {
@@ -21,13 +21,13 @@ namespace {
 std::string windowText(HWND window) {
   wchar_t text[512] = L"";
   GetWindowTextW(window, text, 512);
-  return tools::utf8Text(text);
+  return platform::fromWide(text);
 }
 
 std::string className(HWND window) {
   wchar_t name[128] = L"";
   GetClassNameW(window, name, 128);
-  return tools::utf8Text(name);
+  return platform::fromWide(name);
 }
 
 RECT clientRectOf(HWND child) {
@@ -223,7 +223,7 @@ TEST_F(Win32WindowTest, HintsShowTheirTextsForFiveSeconds) {
     info.uId = reinterpret_cast<UINT_PTR>(control(name));
     info.lpszText = text;
     SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
-    return tools::utf8Text(text);
+    return platform::fromWide(text);
   };
   EXPECT_EQ(hintOf("RadioButton1"), "第一行\r\n\r\n第三行");
   model.setHint("RadioButton5", "not shown: this item shows no hint");

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ bool isWindowsPath(const std::wstring& arg) {
 
 // "Z:\tmp\KW~1\OUT.WIM" -> "Z:\tmp\kwork\OUT.WIM"; other arguments as they are.
 std::string hostForm(const std::wstring& arg, UnixName unixName) {
-  if (!isWindowsPath(arg)) return keldan::tools::utf8Text(arg);
+  if (!isWindowsPath(arg)) return keldan::platform::fromWide(arg);
   char* name = unixName(arg.c_str());
-  if (name == nullptr) return keldan::tools::utf8Text(arg);
+  if (name == nullptr) return keldan::platform::fromWide(arg);
   std::string host = std::string("Z:") + name;
   HeapFree(GetProcessHeap(), 0, name);
   for (char& c : host)
@@ -59,7 +59,7 @@ std::string linuxTool() {
     name.resize(name.size() - 4);
   for (wchar_t& c : name)
     if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
-  return keldan::tools::utf8Text(folder) + "/" + keldan::tools::utf8Text(name);
+  return keldan::platform::fromWide(folder) + "/" + keldan::platform::fromWide(name);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/cacls/cacls_args.h"
-#include "tools/cacls/cacls_run.h"
+#include "tools/cacls/cacls_run_posix.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

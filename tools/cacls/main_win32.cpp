@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "tools/cacls/cacls_args.h"
-#include "tools/cacls/win_cacls_run.h"
-#include "tools/common/win_text.h"
+#include "tools/cacls/cacls_run_win32.h"
+#include "platform/win32/utf16.h"
 
 namespace {
 
 void write(FILE* stream, const std::string& utf8) {
-  const std::string text = keldan::tools::ansiText(keldan::tools::wideText(utf8));
+  const std::string text = keldan::platform::textInCodePage(keldan::platform::toWide(utf8), CP_ACP);
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
@@ -23,7 +23,7 @@ void write(FILE* stream, const std::string& utf8) {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(keldan::tools::utf8Text(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(keldan::platform::fromWide(argv[i]));
   const keldan::tools::CaclsArgs parsed = keldan::tools::parseCaclsArgs(args);
   if (!parsed.ok) {
     write(stderr, "cacls: " + parsed.error + "\n");

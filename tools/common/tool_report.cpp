@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/win32/utf16.h"
 #endif
 
 namespace keldan::tools {
@@ -12,15 +12,8 @@ namespace keldan::tools {
 namespace {
 
 #ifdef _WIN32
-std::wstring wideOf(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
 std::FILE* openForAppend(const std::string& path) {
-  return path.empty() ? nullptr : _wfopen(wideOf(path).c_str(), L"ab");
+  return path.empty() ? nullptr : _wfopen(platform::toWide(path).c_str(), L"ab");
 }
 
 std::FILE* openNamedByEnvironment() {

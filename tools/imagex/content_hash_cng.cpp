@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/imagex/content_hash.h"
 
 namespace keldan::tools {
@@ -101,12 +101,12 @@ std::string hashOf(LPCWSTR algorithm, ULONG size, const std::string& bytes) {
 bool sha1OfFile(const std::string& path, uint64_t expectedSize, std::string& sha1,
                 std::string& error) {
   // A reparse point is opened itself, never followed.
-  HANDLE file = CreateFileW(wideText(path).c_str(), GENERIC_READ,
+  HANDLE file = CreateFileW(platform::toWide(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = "cannot read " + path + ": " + systemErrorText(GetLastError());
+    error = "cannot read " + path + ": " + platform::systemMessage(GetLastError());
     return false;
   }
   CngHash hash(BCRYPT_SHA1_ALGORITHM);
@@ -121,7 +121,7 @@ bool sha1OfFile(const std::string& path, uint64_t expectedSize, std::string& sha
   const DWORD readError = GetLastError();
   CloseHandle(file);
   if (!ok) {
-    error = "cannot read " + path + ": " + systemErrorText(readError);
+    error = "cannot read " + path + ": " + platform::systemMessage(readError);
     return false;
   }
   sha1 = hash.finish(20);

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/common/win_unfinished_output.h"
 
 namespace keldan::tools {
@@ -12,8 +12,8 @@ bool placeKeptWim(const std::wstring& earlier, const std::wstring& target, std::
   std::wstring unfinished;
   HANDLE reserved = createUnfinishedOutput(target, GENERIC_WRITE, unfinished);
   if (reserved == INVALID_HANDLE_VALUE) {
-    error = "cannot create a file beside " + utf8Text(target) + ": " +
-            systemErrorText(GetLastError());
+    error = "cannot create a file beside " + platform::fromWide(target) + ": " +
+            platform::systemMessage(GetLastError());
     return false;
   }
   CloseHandle(reserved);
@@ -22,15 +22,15 @@ bool placeKeptWim(const std::wstring& earlier, const std::wstring& target, std::
   const bool linked = DeleteFileW(unfinished.c_str()) &&
                       CreateHardLinkW(unfinished.c_str(), earlier.c_str(), nullptr);
   if (!linked && !CopyFileW(earlier.c_str(), unfinished.c_str(), FALSE)) {
-    error = "cannot copy the earlier image " + utf8Text(earlier) + ": " +
-            systemErrorText(GetLastError());
+    error = "cannot copy the earlier image " + platform::fromWide(earlier) + ": " +
+            platform::systemMessage(GetLastError());
     DeleteFileW(unfinished.c_str());
     return false;
   }
   if (!MoveFileExW(unfinished.c_str(), target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = "cannot rename the kept image to " + utf8Text(target) + ": " +
-            systemErrorText(GetLastError());
+    error = "cannot rename the kept image to " + platform::fromWide(target) + ": " +
+            platform::systemMessage(GetLastError());
     DeleteFileW(unfinished.c_str());
     return false;
   }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/imagex/wimgapi_capture.h"
 #include "tools/imagex/wimgapi_imagex.h"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(keldan::tools::utf8Text(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(keldan::platform::fromWide(argv[i]));
   return keldan::tools::runWimgapiImagex(args, keldan::tools::systemWimgapiPath(),
                                          keldan::tools::wimgapiTemporaryFolder());
 }

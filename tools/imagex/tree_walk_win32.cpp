@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/imagex/content_hash.h"
 #include "tools/imagex/tree_digest.h"
 
@@ -34,7 +34,7 @@ class Walk {
 };
 
 std::string joined(const std::string& relative, const std::wstring& name) {
-  return relative.empty() ? utf8Text(name) : relative + "\\" + utf8Text(name);
+  return relative.empty() ? platform::fromWide(name) : relative + "\\" + platform::fromWide(name);
 }
 
 std::string Walk::security(const std::wstring& path) {
@@ -69,11 +69,15 @@ bool Walk::streams(const std::wstring& path, const std::string& relative, DWORD 
     if (name == L"::$DATA") continue;
     const size_t end = name.rfind(L":$DATA");
     name = name.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
-    DigestEntry entry{relative + ":" + utf8Text(name), attributes,
-                      static_cast<uint64_t>(stream.StreamSize.QuadPart), "", 0, ""};
+    DigestEntry entry{relative + ":" + platform::fromWide(name),
+                      attributes,
+                      static_cast<uint64_t>(stream.StreamSize.QuadPart),
+                      "",
+                      0,
+                      ""};
     std::string error;
     if (entry.size > 0 &&
-        !sha1OfFile(utf8Text(path + L":" + name), entry.size, entry.sha1, error))
+        !sha1OfFile(platform::fromWide(path + L":" + name), entry.size, entry.sha1, error))
       ok = fail(error);
     entries.push_back(entry);
   } while (ok && FindNextStreamW(find, &stream));
@@ -83,11 +87,11 @@ bool Walk::streams(const std::wstring& path, const std::string& relative, DWORD 
 
 bool Walk::file(const std::wstring& path, const std::string& relative,
                 const WIN32_FIND_DATAW& data) {
-  DigestEntry entry{relative, data.dwFileAttributes,
-                    uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow, "", linkGroup(path),
-                    security(path)};
+  DigestEntry entry{
+      relative, data.dwFileAttributes, uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow,
+      "",       linkGroup(path),       security(path)};
   std::string error;
-  if (entry.size > 0 && !sha1OfFile(utf8Text(path), entry.size, entry.sha1, error))
+  if (entry.size > 0 && !sha1OfFile(platform::fromWide(path), entry.size, entry.sha1, error))
     return fail(error);
   entries.push_back(entry);
   return streams(path, relative, data.dwFileAttributes);
@@ -99,7 +103,7 @@ bool Walk::folder(const std::wstring& path, const std::string& relative, DWORD a
   WIN32_FIND_DATAW data{};
   HANDLE find = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &data,
                                  FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return fail("cannot list " + utf8Text(path));
+  if (find == INVALID_HANDLE_VALUE) return fail("cannot list " + platform::fromWide(path));
   bool ok = true;
   do {
     const std::wstring name = data.cFileName;
@@ -107,7 +111,7 @@ bool Walk::folder(const std::wstring& path, const std::string& relative, DWORD a
     const std::wstring child = path + L"\\" + name;
     const std::string childRelative = joined(relative, name);
     if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-      ok = fail(utf8Text(child) + " is a reparse point");
+      ok = fail(platform::fromWide(child) + " is a reparse point");
     else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       ok = folder(child, childRelative, data.dwFileAttributes);
     else
@@ -115,14 +119,15 @@ bool Walk::folder(const std::wstring& path, const std::string& relative, DWORD a
   } while (ok && FindNextFileW(find, &data));
   const DWORD listError = GetLastError();
   FindClose(find);
-  if (ok && listError != ERROR_NO_MORE_FILES) return fail("cannot list " + utf8Text(path));
+  if (ok && listError != ERROR_NO_MORE_FILES)
+    return fail("cannot list " + platform::fromWide(path));
   return ok;
 }
 
 }  // namespace
 
 bool folderDigest(const std::string& folder, FolderDigest& digest, std::string& why) {
-  const std::wstring root = wideText(folder);
+  const std::wstring root = platform::toWide(folder);
   const DWORD attributes = GetFileAttributesW(root.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     why = "cannot read " + folder;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/common/win_unfinished_output.h"
 #include "tools/imagex/image_record.h"
 #include "tools/imagex/kept_wim_win32.h"
@@ -55,7 +55,7 @@ uint64_t fileSize(const std::wstring& path) {
 }
 
 std::string failure(const char* what) {
-  return std::string(what) + ": " + systemErrorText(GetLastError());
+  return std::string(what) + ": " + platform::systemMessage(GetLastError());
 }
 
 // WIMGAPI's percentage of the capture, as progress lines of the report.
@@ -110,15 +110,15 @@ bool captureImage(const WimgapiLibrary& api, HANDLE wim, const CaptureRequest& r
   HANDLE image = nullptr;
   {
     ProgressRegistration progress(api, wim, run.report);
-    image = api.captureImage(wim, wideText(request.source).c_str(), 0);
+    image = api.captureImage(wim, platform::toWide(request.source).c_str(), 0);
   }
   if (!image) {
-    error = "cannot capture " + request.source + ": " + systemErrorText(GetLastError());
+    error = "cannot capture " + request.source + ": " + platform::systemMessage(GetLastError());
     return false;
   }
-  std::wstring info =
-      imageInformation(wideText(request.name), wideText(request.description),
-                       wideText(kWimgapiToolMark), wideText(digestToRecord(request.source, tree)));
+  std::wstring info = imageInformation(
+      platform::toWide(request.name), platform::toWide(request.description),
+      platform::toWide(kWimgapiToolMark), platform::toWide(digestToRecord(request.source, tree)));
   const bool named =
       api.setImageInformation(image, &info[0], static_cast<DWORD>(info.size() * sizeof(wchar_t)));
   if (!named) error = failure("cannot name the image");
@@ -140,13 +140,14 @@ bool writeUnfinishedWim(const WimgapiLibrary& api, const CaptureRequest& request
   HANDLE wim = api.createFile(wimPath.c_str(), kWimGenericWrite, kWimCreateAlways, 0,
                               wimgapiCompression(request.compression), &created);
   if (!wim) {
-    error = "cannot create " + utf8Text(wimPath) + ": " + systemErrorText(GetLastError());
+    error = "cannot create " + platform::fromWide(wimPath) + ": " +
+            platform::systemMessage(GetLastError());
     return false;
   }
   const bool captured = captureImage(api, wim, request, run, tree, error);
   const bool closed = api.closeHandle(wim);
   if (captured && !closed)
-    error = "cannot write " + request.wimFile + ": " + systemErrorText(GetLastError());
+    error = "cannot write " + request.wimFile + ": " + platform::systemMessage(GetLastError());
   return captured && closed;
 }
 
@@ -156,8 +157,8 @@ bool captureWhole(const WimgapiLibrary& api, const CaptureRequest& request, cons
   std::wstring unfinished;
   HANDLE reserved = createUnfinishedOutput(target, GENERIC_WRITE, unfinished);
   if (reserved == INVALID_HANDLE_VALUE) {
-    error =
-        "cannot create a file beside " + request.wimFile + ": " + systemErrorText(GetLastError());
+    error = "cannot create a file beside " + request.wimFile + ": " +
+            platform::systemMessage(GetLastError());
     return false;
   }
   CloseHandle(reserved);  // WIMGAPI opens the name itself
@@ -168,7 +169,7 @@ bool captureWhole(const WimgapiLibrary& api, const CaptureRequest& request, cons
   if (!MoveFileExW(unfinished.c_str(), target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = "cannot rename the finished file to " + request.wimFile + ": " +
-            systemErrorText(GetLastError());
+            platform::systemMessage(GetLastError());
     DeleteFileW(unfinished.c_str());
     return false;
   }
@@ -176,9 +177,8 @@ bool captureWhole(const WimgapiLibrary& api, const CaptureRequest& request, cons
 }
 
 // Whether the earlier WIM at `earlier` may be kept for this tree; else why not.
-bool mayKeepEarlier(const WimgapiLibrary& api, const CaptureRequest& request,
-                    const WimgapiRun& run, const std::wstring& earlier, const TreeBefore& tree,
-                    std::string& why) {
+bool mayKeepEarlier(const WimgapiLibrary& api, const CaptureRequest& request, const WimgapiRun& run,
+                    const std::wstring& earlier, const TreeBefore& tree, std::string& why) {
   EarlierWimFacts facts;
   if (run.environment.fullCapture) {
     why = "a full capture was asked for";
@@ -213,23 +213,23 @@ std::wstring systemWimgapiPath() {
   return std::wstring(folder, n) + L"\\wimgapi.dll";
 }
 
-bool captureWithWimgapi(const CaptureRequest& request, const WimgapiRun& run,
-                        CaptureResult& result, std::string& error) {
-  const DWORD sourceAttributes = GetFileAttributesW(wideText(request.source).c_str());
+bool captureWithWimgapi(const CaptureRequest& request, const WimgapiRun& run, CaptureResult& result,
+                        std::string& error) {
+  const DWORD sourceAttributes = GetFileAttributesW(platform::toWide(request.source).c_str());
   if (sourceAttributes == INVALID_FILE_ATTRIBUTES ||
       !(sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = "the source folder " + request.source + " does not exist";
     return false;
   }
   std::wstring target, earlier;
-  if (!fullPathOf(wideText(request.wimFile), target)) {
+  if (!fullPathOf(platform::toWide(request.wimFile), target)) {
     error = "cannot write the WIM file " + request.wimFile;
     return false;
   }
   const std::string& earlierWim = run.environment.earlierWim;
   if (earlierWim.empty()) {
     earlier = target;
-  } else if (!fullPathOf(wideText(earlierWim), earlier)) {
+  } else if (!fullPathOf(platform::toWide(earlierWim), earlier)) {
     earlier.clear();  // no such file: nothing to keep
   }
   WimgapiLibrary api;
@@ -244,8 +244,7 @@ bool captureWithWimgapi(const CaptureRequest& request, const WimgapiRun& run,
   if (mayKeepEarlier(api, request, run, earlier, tree, result.why)) {
     result = CaptureResult{};
     result.outcome = CaptureOutcome::Reused;
-    return _wcsicmp(earlier.c_str(), target.c_str()) == 0 ||
-           placeKeptWim(earlier, target, error);
+    return _wcsicmp(earlier.c_str(), target.c_str()) == 0 || placeKeptWim(earlier, target, error);
   }
   result.outcome = CaptureOutcome::Captured;
   result.files = result.withData = tree.digest.filesWithData;

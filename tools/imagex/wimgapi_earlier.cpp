@@ -1,14 +1,14 @@
 // Reading an earlier WIM's facts through WIMGAPI (see wimgapi_earlier.h).
 #include "tools/imagex/wimgapi_earlier.h"
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 
 namespace keldan::tools {
 namespace {
 
 std::string unreadable(const char* what) {
   return std::string("the earlier image cannot be read (") + what + ": " +
-         systemErrorText(GetLastError()) + ")";
+         platform::systemMessage(GetLastError()) + ")";
 }
 
 // Image 1's information text, UTF-16 as WIMGAPI gives it.

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "tools/common/tool_report.h"
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 #include "tools/imagex/capture_args.h"
 #include "tools/imagex/capture_env.h"
 #include "tools/imagex/capture_report.h"
@@ -20,14 +20,14 @@ namespace {
 CaptureEnvironment processEnvironment() {
   std::map<std::string, std::string> values;
   return captureEnvironment([&values](const char* name) -> const char* {
-    const std::wstring wideName = wideText(name);
+    const std::wstring wideName = platform::toWide(name);
     const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
     if (needed == 0) return nullptr;
     std::wstring value(needed, L'\0');
     const DWORD n = GetEnvironmentVariableW(wideName.c_str(), &value[0], needed);
     if (n == 0 || n >= needed) return nullptr;
     value.resize(n);
-    return (values[name] = utf8Text(value)).c_str();
+    return (values[name] = platform::fromWide(value)).c_str();
   });
 }
 
@@ -45,7 +45,7 @@ int runWimgapiImagex(const std::vector<std::string>& args, const std::wstring& d
                  "imagex: %s is missing: this Windows has no imaging API (WIMGAPI). Windows 8 "
                  "and later have it; on earlier Windows install the Windows ADK (Deployment "
                  "Tools)\n",
-                 dllPath.empty() ? "wimgapi.dll" : utf8Text(dllPath).c_str());
+                 dllPath.empty() ? "wimgapi.dll" : platform::fromWide(dllPath).c_str());
     return 3;
   }
   WimgapiRun run;

@@ -1,7 +1,7 @@
 // Loading the calls of wimgapi.dll (see wimgapi_library.h).
 #include "tools/imagex/wimgapi_library.h"
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 
 namespace keldan::tools {
 namespace {
@@ -26,7 +26,8 @@ WimgapiLibrary::~WimgapiLibrary() {
 bool WimgapiLibrary::load(const std::wstring& dllPath, std::string& error) {
   module = LoadLibraryExW(dllPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) {
-    error = utf8Text(dllPath) + " cannot be loaded (" + systemErrorText(GetLastError()) +
+    error = platform::fromWide(dllPath) + " cannot be loaded (" +
+            platform::systemMessage(GetLastError()) +
             "): this Windows has no imaging API (WIMGAPI); " + wimgapiInstallHint();
     return false;
   }
@@ -42,7 +43,8 @@ bool WimgapiLibrary::load(const std::wstring& dllPath, std::string& error) {
       resolve(module, "WIMLoadImage", loadImage) &&
       resolve(module, "WIMGetImageInformation", getImageInformation))
     return true;
-  error = utf8Text(dllPath) + " lacks the capture calls of WIMGAPI; " + wimgapiInstallHint();
+  error =
+      platform::fromWide(dllPath) + " lacks the capture calls of WIMGAPI; " + wimgapiInstallHint();
   return false;
 }
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "tools/common/win_text.h"
+#include "platform/win32/utf16.h"
 
 namespace keldan::tools {
 namespace {
@@ -20,7 +20,8 @@ using CreateXmlReaderFn = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
 // IXmlReader's interface id, as xmllite.h names it (the cross toolchain has no library that
 // defines it).
-const IID kXmlReaderId = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+const IID kXmlReaderId = {
+    0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
 
 template <typename T>
 struct Released {
@@ -58,12 +59,13 @@ void keep(const std::vector<std::wstring>& path, const std::wstring& text, Image
   if (!path.empty() && path[0] == L"WIM") at = 1;
   if (path.size() < at + 2 || path[at] != L"IMAGE") return;
   const std::wstring& element = path[at + 1];
-  if (path.size() == at + 2 && element == L"NAME") info.name += utf8Text(text);
-  if (path.size() == at + 2 && element == L"DESCRIPTION") info.description += utf8Text(text);
+  if (path.size() == at + 2 && element == L"NAME") info.name += platform::fromWide(text);
+  if (path.size() == at + 2 && element == L"DESCRIPTION")
+    info.description += platform::fromWide(text);
   if (path.size() == at + 3 && element == L"KELDAN" && path[at + 2] == L"TOOL")
-    info.tool += utf8Text(text);
+    info.tool += platform::fromWide(text);
   if (path.size() == at + 3 && element == L"KELDAN" && path[at + 2] == L"TREEDIGEST")
-    info.digest += utf8Text(text);
+    info.digest += platform::fromWide(text);
 }
 
 bool readAll(IXmlReader* reader, ImageInformation& info) {
@@ -107,12 +109,13 @@ bool readImageInformation(const std::wstring& xml, ImageInformation& information
     if (ok) {
       Released<IUnknown> input;
       // The text is UTF-16 without its mark: the reader is told so.
-      using CreateInputFn = HRESULT(WINAPI*)(IUnknown*, IMalloc*, LPCWSTR, BOOL, LPCWSTR,
-                                             IXmlReaderInput**);
-      const auto createInput = reinterpret_cast<CreateInputFn>(reinterpret_cast<void*>(
-          GetProcAddress(module, "CreateXmlReaderInputWithEncodingName")));
+      using CreateInputFn =
+          HRESULT(WINAPI*)(IUnknown*, IMalloc*, LPCWSTR, BOOL, LPCWSTR, IXmlReaderInput**);
+      const auto createInput = reinterpret_cast<CreateInputFn>(
+          reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReaderInputWithEncodingName")));
       IXmlReaderInput* raw = nullptr;
-      ok = createInput && SUCCEEDED(createInput(stream.p, nullptr, L"utf-16", FALSE, nullptr, &raw));
+      ok =
+          createInput && SUCCEEDED(createInput(stream.p, nullptr, L"utf-16", FALSE, nullptr, &raw));
       input.p = raw;
       ok = ok && SUCCEEDED(reader.p->SetInput(input.p)) && readAll(reader.p, information);
     }

@@ -1,5 +1,5 @@
 // The ISO writer's machine access on Windows (see host_files.h): the wide (W) calls with UTF-8
-// at the boundary, names to code page 936 with WideCharToMultiByte, a new file beside the target
+// at the boundary, names to code page 936 (platform/win32/utf16.h), a new file beside the target
 // under its unfinished name (tools/common/win_unfinished_output.h) and MoveFileExW to put it in
 // place. Paths are real Windows paths.
 #include "tools/isowriter/host_files.h"
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/utf16.h"
 #include "tools/common/win_unfinished_output.h"
 
 namespace keldan::iso {
@@ -16,33 +17,13 @@ namespace {
 
 constexpr int64_t kEpochIn100ns = 116444736000000000LL;  // 1601-01-01 to 1970-01-01
 
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-  return out;
-}
-
-std::string narrow(const std::wstring& text, UINT codePage) {
-  if (text.empty()) return std::string();
-  BOOL* usedDefault = nullptr;
-  const char* fallback = codePage == CP_UTF8 ? nullptr : "?";
-  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              fallback, usedDefault);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n, fallback,
-                      usedDefault);
-  return out;
-}
-
 std::string reason() {
   DWORD code = GetLastError();
   wchar_t* text = nullptr;
   FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = text ? narrow(text, CP_UTF8) : "error " + std::to_string(code);
+  std::string message = text ? platform::fromWide(text) : "error " + std::to_string(code);
   if (text) LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
   return message;
@@ -61,7 +42,7 @@ bool isGone(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_P
 // that FindFirstFile reports for the entry itself.
 bool isLinkEntry(const std::string& path) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(wide(path).c_str(), &data);
+  HANDLE find = FindFirstFileW(platform::toWide(path).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return false;
   FindClose(find);
   return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
@@ -73,10 +54,10 @@ bool isLinkEntry(const std::string& path) {
 // error for an entry that is gone (removed after its folder was listed).
 bool entryOf(const std::string& path, const std::string& name, HostEntry& entry,
              std::string& error) {
-  HANDLE h = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(platform::toWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (!isGone(GetLastError())) error = "cannot read " + path + ": " + reason();
     return false;
@@ -108,14 +89,14 @@ bool entryOf(const std::string& path, const std::string& name, HostEntry& entry,
 
 bool listFolder(const std::string& path, std::vector<HostEntry>& entries, std::string& error) {
   WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(wide(path + "\\*").c_str(), &found);
+  HANDLE find = FindFirstFileW(platform::toWide(path + "\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
     error = "cannot read the folder " + path + ": " + reason();
     return false;
   }
   bool ok = true;
   do {
-    std::string name = narrow(found.cFileName, CP_UTF8);
+    std::string name = platform::fromWide(found.cFileName);
     HostEntry entry;
     if (name == "." || name == "..") continue;
     if (entryOf(path + "\\" + name, name, entry, error)) {
@@ -147,12 +128,14 @@ std::vector<std::string> commandArguments(int, char**) {
   int count = 0;
   wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
-  for (int i = 1; words && i < count; ++i) args.push_back(narrow(words[i], CP_UTF8));
+  for (int i = 1; words && i < count; ++i) args.push_back(platform::fromWide(words[i]));
   if (words) LocalFree(words);
   return args;
 }
 
-std::string ansiName(const std::string& utf8) { return narrow(wide(utf8), 936); }
+std::string ansiName(const std::string& utf8) {
+  return platform::textInCodePage(platform::toWide(utf8), 936);
+}
 
 int64_t hostClockSeconds() {
   FILETIME now;
@@ -168,7 +151,7 @@ bool HostReader::open(const std::string& path, std::string& error) {
   path_ = path;
   // The reparse point itself is opened first: a file swapped for a link after the listing is
   // refused, never followed. Other reparse points (deduplicated or cloud files) are read as files.
-  const std::wstring name = wide(path);
+  const std::wstring name = platform::toWide(path);
   const DWORD share = FILE_SHARE_READ;
   HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                          FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -231,13 +214,14 @@ bool HostWriter::create(const std::string& targetPath, std::string& error) {
   discard();
   target_ = targetPath;
   std::wstring name;
-  HANDLE h = tools::createUnfinishedOutput(wide(targetPath), GENERIC_READ | GENERIC_WRITE, name);
+  HANDLE h = tools::createUnfinishedOutput(platform::toWide(targetPath),
+                                           GENERIC_READ | GENERIC_WRITE, name);
   if (h == INVALID_HANDLE_VALUE) {
     error = "cannot create a file beside " + targetPath + ": " + reason();
     return false;
   }
   handle_ = reinterpret_cast<intptr_t>(h);
-  tempPath_ = narrow(name, CP_UTF8);
+  tempPath_ = platform::fromWide(name);
   return true;
 }
 
@@ -275,7 +259,8 @@ bool HostWriter::finish(uint64_t size, std::string& error) {
 }
 
 bool HostWriter::commit(std::string& error) {
-  if (!MoveFileExW(wide(tempPath_).c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!MoveFileExW(platform::toWide(tempPath_).c_str(), platform::toWide(target_).c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
     error = "cannot rename the finished image to " + target_ + ": " + reason();
     return false;
   }
@@ -286,7 +271,7 @@ bool HostWriter::commit(std::string& error) {
 void HostWriter::discard() {
   if (handle_ != -1) CloseHandle(handleOf(handle_));
   handle_ = -1;
-  if (!tempPath_.empty()) DeleteFileW(wide(tempPath_).c_str());
+  if (!tempPath_.empty()) DeleteFileW(platform::toWide(tempPath_).c_str());
   tempPath_.clear();
 }
 

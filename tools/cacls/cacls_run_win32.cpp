@@ -1,13 +1,13 @@
-// Listing and granting over one object or a whole tree on Windows (see win_cacls_run.h).
-#include "tools/cacls/win_cacls_run.h"
+// Listing and granting over one object or a whole tree on Windows (see cacls_run_win32.h).
+#include "tools/cacls/cacls_run_win32.h"
 
 #include <windows.h>
 
 #include <vector>
 
 #include "tools/cacls/acl_text.h"
-#include "tools/cacls/win_acl.h"
-#include "tools/common/win_text.h"
+#include "tools/cacls/acl_win32.h"
+#include "platform/win32/utf16.h"
 
 namespace keldan::tools {
 namespace {
@@ -56,7 +56,7 @@ std::wstring withoutTrailingSeparator(std::wstring path) {
 }  // namespace
 
 int runCaclsWindows(const CaclsRequest& request, const TextSink& out, const TextSink& err) {
-  const std::wstring root = withoutTrailingSeparator(wideText(request.path));
+  const std::wstring root = withoutTrailingSeparator(platform::toWide(request.path));
   const DWORD attributes = GetFileAttributesW(root.c_str());
   if (root.empty() || attributes == INVALID_FILE_ATTRIBUTES) {
     err("cacls: " + request.path + ": the path does not exist");
@@ -72,14 +72,14 @@ int runCaclsWindows(const CaclsRequest& request, const TextSink& out, const Text
     action = [&](const std::wstring& path, bool, std::string& error) {
       std::vector<std::string> entries;
       if (!readAclEntries(path, entries, error)) return false;
-      out(formatListing(utf8Text(path), entries));
+      out(formatListing(platform::fromWide(path), entries));
       return true;
     };
   } else {
     action = [&](const std::wstring& path, bool folder, std::string& error) {
       for (const CaclsGrant& grant : request.grants)
         if (!setEveryoneRight(path, folder, grant.right, error)) return false;
-      out((folder ? "processed dir: " : "processed file: ") + utf8Text(path) + "\n");
+      out((folder ? "processed dir: " : "processed file: ") + platform::fromWide(path) + "\n");
       return true;
     };
   }

@@ -1,6 +1,6 @@
 // runHeadless: wires the headless front end, the transcript file, the terminal, the run's log, the
 // embedded tools and the real build steps around one session on the settled workspace.
-#include "frontend/headless_main.h"
+#include "frontend/headless/headless_main.h"
 
 #include <cerrno>
 #include <chrono>
@@ -12,12 +12,12 @@
 
 #include "app/main_form.h"
 #include "app/startup_checks.h"
-#include "frontend/console.h"
-#include "frontend/headless_front_end.h"
-#include "frontend/output_watch.h"
+#include "frontend/headless/console.h"
+#include "frontend/headless/headless_front_end.h"
+#include "frontend/headless/output_watch.h"
 #include "frontend/run_log.h"
-#include "frontend/session.h"
-#include "frontend/terminal_question.h"
+#include "frontend/headless/session.h"
+#include "frontend/headless/terminal_question.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"

@@ -1,10 +1,10 @@
 // runCheck: the workspace check, printed as text or JSON, and the run's log told of it.
-#include "frontend/check_main.h"
+#include "frontend/headless/check_main.h"
 
 #include <iostream>
 
-#include "frontend/check_report.h"
-#include "frontend/console.h"
+#include "frontend/headless/check_report.h"
+#include "frontend/headless/console.h"
 #include "frontend/run_log.h"
 #include "pipeline/workspace_check.h"
 #include "platform/paths.h"

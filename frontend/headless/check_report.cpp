@@ -1,10 +1,10 @@
 // The texts of the check (see check_report.h).
-#include "frontend/check_report.h"
+#include "frontend/headless/check_report.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 
 namespace keldan {
 

@@ -1,13 +1,13 @@
-// readAclEntries and setEveryoneRight on the Win32 security calls (see win_acl.h).
-#include "tools/cacls/win_acl.h"
+// readAclEntries and setEveryoneRight on the Win32 security calls (see acl_win32.h).
+#include "tools/cacls/acl_win32.h"
 
 #include <windows.h>
 
 #include <aclapi.h>
 #include <sddl.h>
 
-#include "tools/cacls/win_ace_text.h"
-#include "tools/common/win_text.h"
+#include "tools/cacls/ace_text_win32.h"
+#include "platform/win32/utf16.h"
 
 namespace keldan::tools {
 namespace {
@@ -30,17 +30,18 @@ std::string trusteeName(PSID sid) {
   DWORD nameSize = 256, domainSize = 256;
   SID_NAME_USE use;
   if (LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use))
-    return domainSize == 0 || domain[0] == L'\0' ? utf8Text(name)
-                                                 : utf8Text(domain) + "\\" + utf8Text(name);
+    return domainSize == 0 || domain[0] == L'\0'
+               ? platform::fromWide(name)
+               : platform::fromWide(domain) + "\\" + platform::fromWide(name);
   wchar_t* text = nullptr;
   if (!ConvertSidToStringSidW(sid, &text)) return "?";
-  const std::string out = utf8Text(text);
+  const std::string out = platform::fromWide(text);
   LocalFree(text);
   return out;
 }
 
 std::string reason(const std::string& what, const std::wstring& path, DWORD code) {
-  return what + " " + utf8Text(path) + ": " + systemErrorText(code);
+  return what + " " + platform::fromWide(path) + ": " + platform::systemMessage(code);
 }
 
 }  // namespace

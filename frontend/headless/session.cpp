@@ -1,10 +1,10 @@
 // runSession: FormCreate, then the target, with every way out ending in an exit code. An
 // unexpected exception is reported and still closes through the restore, so that the workspace
 // is never left with parked files.
-#include "frontend/session.h"
+#include "frontend/headless/session.h"
 
 #include "app/startup_plan.h"
-#include "frontend/check_report.h"
+#include "frontend/headless/check_report.h"
 #include "frontend/guarded_run.h"
 #include "support/build_target.h"
 

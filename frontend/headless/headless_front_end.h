@@ -11,10 +11,10 @@
 
 #include "app/front_end.h"
 #include "app/window_model.h"
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 #include "frontend/run_log.h"
-#include "frontend/terminal_view.h"
-#include "frontend/transcript.h"
+#include "frontend/headless/terminal_view.h"
+#include "frontend/headless/transcript.h"
 
 namespace keldan {
 

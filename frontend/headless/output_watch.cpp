@@ -1,5 +1,5 @@
 // OutputWatch: one listing of the program's folder before the run and one after.
-#include "frontend/output_watch.h"
+#include "frontend/headless/output_watch.h"
 
 #include <system_error>
 

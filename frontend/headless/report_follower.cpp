@@ -1,6 +1,6 @@
 // ReportFollower: additions, rewrites of the last line and clears, told apart by comparing the
 // box's new lines with the ones seen last.
-#include "frontend/report_follower.h"
+#include "frontend/headless/report_follower.h"
 
 #include <algorithm>
 

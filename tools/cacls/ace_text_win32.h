@@ -3,7 +3,7 @@
 // An entry is "TRUSTEE:" + its inheritance flags in cacls's order, "(OI)" object inherit, "(CI)"
 // container inherit, "(IO)" inherit only, "(ID)" inherited, + the right: F full control, C change,
 // R read, W write, N a denying entry, "(special access:)" any other mask. Pure; the ACL itself is
-// read and written by win_acl.h.
+// read and written by acl_win32.h.
 #pragma once
 #include <cstdint>
 #include <string>

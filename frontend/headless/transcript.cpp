@@ -1,5 +1,5 @@
 // Transcript event lines (nlohmann::ordered_json keeps "event" first) and the locked writer.
-#include "frontend/transcript.h"
+#include "frontend/headless/transcript.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-// Listing and granting over one object or a whole tree (see cacls_run.h).
-#include "tools/cacls/cacls_run.h"
+// Listing and granting over one object or a whole tree (see cacls_run_posix.h).
+#include "tools/cacls/cacls_run_posix.h"
 
 #include <grp.h>
 #include <pwd.h>

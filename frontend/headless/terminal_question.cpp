@@ -1,7 +1,7 @@
 // askOnTerminal: prompt, read, repeat until a reply is understood or the input ends.
-#include "frontend/terminal_question.h"
+#include "frontend/headless/terminal_question.h"
 
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 
 namespace keldan {
 

@@ -3,7 +3,7 @@
 // tools' output can take over descriptors 1 and 2 for every child. On Windows text reaches a
 // console through the wide console calls (the console keeps its code page; code page 65001
 // misbehaves in the Windows 7 console), and a file or pipe gets the UTF-8 bytes.
-#include "frontend/console.h"
+#include "frontend/headless/console.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "platform/win32/utf16.h"
 #else
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -28,13 +30,6 @@ namespace {
 #ifdef _WIN32
 
 HANDLE g_err = INVALID_HANDLE_VALUE;
-
-std::wstring wide(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 bool isConsole(DWORD which) {
   DWORD mode = 0;
@@ -87,7 +82,7 @@ void writeConsole(const std::string& text) {
   HANDLE h = ownError();
   DWORD mode = 0, done = 0;
   if (GetConsoleMode(h, &mode)) {
-    const std::wstring w = wide(text);
+    const std::wstring w = platform::toWide(text);
     WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &done, nullptr);
     return;
   }
@@ -105,12 +100,7 @@ static std::optional<std::string> readWideConsoleLine(HANDLE in) {
   }
   if (n == 0 && line.empty()) return std::nullopt;
   if (!line.empty() && line.back() == L'\r') line.pop_back();
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                        nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), utf8.data(), bytes,
-                      nullptr, nullptr);
-  return utf8;
+  return platform::fromWide(line);
 }
 
 int terminalColumns() {
@@ -122,7 +112,7 @@ int terminalColumns() {
 bool sendToolOutputTo(const std::string& file, std::string& error) {
   // Opened for appending, so that the writes of the tools and of the log never overwrite each
   // other.
-  HANDLE h = openInheritable(wide(file), OPEN_ALWAYS);
+  HANDLE h = openInheritable(platform::toWide(file), OPEN_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) {
     char text[256] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

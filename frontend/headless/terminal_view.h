@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/report_follower.h"
+#include "frontend/headless/report_follower.h"
 #include "support/tool_report.h"
 
 namespace keldan {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 
 namespace keldan {
 

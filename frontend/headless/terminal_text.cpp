@@ -1,5 +1,5 @@
 // The terminal texts of a headless run.
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/cacls/win_ace_text.h"
+#include "tools/cacls/ace_text_win32.h"
 
 namespace keldan::tools {
 namespace {

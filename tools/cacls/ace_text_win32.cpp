@@ -1,5 +1,5 @@
-// aceFlagsText, aceRightText, aceEntry and rightMask (see win_ace_text.h).
-#include "tools/cacls/win_ace_text.h"
+// aceFlagsText, aceRightText, aceEntry and rightMask (see ace_text_win32.h).
+#include "tools/cacls/ace_text_win32.h"
 
 namespace keldan::tools {
 namespace {

@@ -1,5 +1,5 @@
 // HeadlessFrontEnd: scripted, asked or default answers, transcript events, and the terminal view.
-#include "frontend/headless_front_end.h"
+#include "frontend/headless/headless_front_end.h"
 
 #include "platform/process.h"
 #include "support/ascii_text.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/window_model.h"
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 #include "support/process_runner.h"
 #include "support/tool_report.h"
 

@@ -1,10 +1,10 @@
 // TerminalView: the status line drawn with a carriage return and "erase to end of line", line
 // wrapping switched off while it is drawn so that a long line is cut rather than wrapped.
-#include "frontend/terminal_view.h"
+#include "frontend/headless/terminal_view.h"
 
 #include <chrono>
 
-#include "frontend/terminal_text.h"
+#include "frontend/headless/terminal_text.h"
 
 namespace keldan {
 
