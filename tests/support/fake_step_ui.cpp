@@ -1,5 +1,5 @@
 // The recording StepUi of the tool-store tests.
-#include "tests/toolstore/fake_step_ui.h"
+#include "tests/support/fake_step_ui.h"
 
 namespace keldan::testing_toolstore {
 

@@ -9,7 +9,7 @@
 #include "support/process_runner.h"
 #include "tests/common/form_kit.h"
 #include "tests/common/workspace.h"
-#include "tests/toolstore/fake_step_ui.h"
+#include "tests/support/fake_step_ui.h"
 
 namespace keldan {
 namespace {

@@ -6,7 +6,7 @@
 #include "support/capture_settings.h"
 #include "support/presets.h"
 #include "tests/common/workspace.h"
-#include "tests/toolstore/fake_step_ui.h"
+#include "tests/support/fake_step_ui.h"
 
 namespace keldan {
 namespace {
