@@ -134,8 +134,12 @@ void TerminalView::drawLocked() {
   const double seconds = clock_();
   drawnSecond_ = static_cast<long>(seconds);
   const StatusFigures figures{stage_, barShown_, percent_, bytes_, seconds};
-  sink_(std::string("\r") + kWrapOff + statusLine(figures, columns_ ? columns_() : 0) + "\033[K" +
-        kWrapOn);
+  const int columns = columns_ ? columns_() : 0;
+  // A line cut to the known width cannot wrap; only a terminal of unknown width is told not to
+  // wrap it (a console that knows no such sequence, as Wine's, drops what follows it).
+  const bool guard = columns <= 0;
+  sink_(std::string("\r") + (guard ? kWrapOff : "") + statusLine(figures, columns) + "\033[K" +
+        (guard ? kWrapOn : ""));
   statusShown_ = true;
 }
 

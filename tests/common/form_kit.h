@@ -37,4 +37,10 @@ int exitCodeOfClose(Action&& action) {
   return -1;
 }
 
+// The close removes the scratch folder in a child process (cmd /c RD): waits, at most ten seconds,
+// until it is gone, so that a test's workspace is not removed while that child still works in it
+// (under Wine that race hung the test). False when it stays; a file in its place is kept by the
+// close and answers false at once.
+bool scratchGone(const TempWorkspace& ws);
+
 }  // namespace keldan::testkit

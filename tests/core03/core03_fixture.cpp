@@ -67,11 +67,15 @@ void runCapture03pe(MainForm& form) {
 
 FormOnWorkspace::FormOnWorkspace(testkit::TempWorkspace& ws, ToolStore tools,
                                  const std::string& answers)
-    : frontEnd(answers) {
+    : frontEnd(answers), ws_(ws) {
   register03pePutBacks();  // the close puts the 2003 PE back, as in the program
   form = testkit::makeForm(frontEnd, ws, std::move(tools));
   root = form->workRoot();
   form->state().AxpeDir = root + "MYCD\\AXPE\\";
+}
+
+FormOnWorkspace::~FormOnWorkspace() {
+  if (wasClosed(frontEnd)) testkit::scratchGone(ws_);
 }
 
 bool hasMessage(const testkit::RecordingFrontEnd& fe, const std::string& text) {

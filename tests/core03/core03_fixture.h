@@ -23,12 +23,19 @@ std::string fakeImagex(const std::string& wimBytes);
 // MYCD\AXPE, BootPart files in both system folders, the multi-core files in 03PEMUC.
 void write03peWorkspace(testkit::TempWorkspace& ws);
 
-// A form on the workspace with the recording front end; AxpeDir set as start-up sets it.
+// A form on the workspace with the recording front end; AxpeDir set as start-up sets it. When the
+// form closed, it waits (bounded) for the close's removal of the scratch folder before it goes.
 struct FormOnWorkspace {
   testkit::RecordingFrontEnd frontEnd;
   std::unique_ptr<MainForm> form;
   std::string root;  // WorkRoot
   FormOnWorkspace(testkit::TempWorkspace& ws, ToolStore tools, const std::string& answers = "");
+  ~FormOnWorkspace();
+  FormOnWorkspace(const FormOnWorkspace&) = delete;
+  FormOnWorkspace& operator=(const FormOnWorkspace&) = delete;
+
+ private:
+  testkit::TempWorkspace& ws_;
 };
 
 // capture03pe on the form's context with the form's choices, driver copies and estimate, as the

@@ -272,7 +272,8 @@ TEST(TerminalView, ToolBytesLiveAndPlain) {
   Screen live;
   TerminalView v(TerminalView::Mode::Live, live.sink(), live.clock(), [] { return 80; });
   v.toolProgress({1 << 20, 4 << 20});
-  const std::string on = "\r\033[?7l", off = "\033[K\033[?7h";
+  // The width is known: the line is cut to it, and no wrap guard is written around it.
+  const std::string on = "\r", off = "\033[K";
   EXPECT_EQ(live.text, on + "[#####---------------] 1 MiB of 4 MiB (25%)  0:00" + off);
   live.text.clear();
   v.toolEnded();

@@ -77,7 +77,7 @@ PipelineRun::PipelineRun(testkit::TempWorkspace& ws, BuildTarget target, const s
 }
 
 PipelineRun::~PipelineRun() {
-  if (closed()) scratchGone(ws_);
+  if (closed()) testkit::scratchGone(ws_);
 }
 
 int PipelineRun::click(const BuildSteps& steps) {
@@ -116,18 +116,8 @@ void writeFullWorkspace(testkit::TempWorkspace& ws) {
   ws.write("8PE_EFI/EFIB", "efi boot image");
 }
 
-bool scratchGone(const testkit::TempWorkspace& ws) {
-  // A file in the scratch folder's place is not ours to remove: the close keeps it.
-  if (ws.isFile("QIMPETEMP")) return false;
-  for (int i = 0; i < 200; ++i) {
-    if (!ws.exists("QIMPETEMP")) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 Strings differencesAfterClose(const testkit::TempWorkspace& ws, const testkit::Snapshot& before) {
-  if (!scratchGone(ws)) return {"QIMPETEMP still there"};
+  if (!testkit::scratchGone(ws)) return {"QIMPETEMP still there"};
   return testkit::compareSnapshots(before, testkit::snapshotTree(ws.root()));
 }
 

@@ -52,9 +52,6 @@ struct PipelineRun {
 // BOOTMGR), the NT6 boot-partition driver and BOOT folders, a 64-bit NT6 PE, the 8PE_EFI inbox.
 void writeFullWorkspace(testkit::TempWorkspace& ws);
 
-// Waits (bounded) until the scratch folder a close removes in a child process is gone.
-bool scratchGone(const testkit::TempWorkspace& ws);
-
 // Snapshot comparison after the scratch folder is gone: the differences, empty when equal.
 Strings differencesAfterClose(const testkit::TempWorkspace& ws, const testkit::Snapshot& before);
 
