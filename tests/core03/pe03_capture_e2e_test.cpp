@@ -96,6 +96,8 @@ TEST(Capture03peEndToEnd, RealImagexCapturesAndTheWorkspaceComesBack) {
   EXPECT_FALSE(wim.hasBootPart);
 
   EXPECT_EQ(testkit::exitCodeOfClose([&] { f.form->close(); }), 1);
+  // The close removes the scratch folder in a child process: the walk below waits for it.
+  EXPECT_TRUE(testkit::scratchGone(ws));
   std::vector<std::string> unexpected;
   for (const auto& d : testkit::compareSnapshots(before, testkit::snapshotTree(ws.root())))
     if (d.find("QIMPETEMP") == d.npos && d != "added MYCD/AXPE/03PE.WIM") unexpected.push_back(d);
