@@ -68,7 +68,12 @@ HANDLE openInheritable(const std::wstring& name, DWORD disposition) {
 }  // namespace
 
 bool stdinIsTerminal() { return isConsole(STD_INPUT_HANDLE); }
-bool stderrIsTerminal() { return isConsole(STD_ERROR_HANDLE); }
+// The program's own standard error, which the log's take-over keeps (the standard handle then
+// names the log file).
+bool stderrIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(ownError(), &mode) != 0;
+}
 
 bool enableConsoleEscapes() {
   constexpr DWORD kVirtualTerminal = 0x0004;  // ENABLE_VIRTUAL_TERMINAL_PROCESSING
