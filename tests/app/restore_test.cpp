@@ -6,6 +6,7 @@
 #include "app/restore.h"
 #include "support/parked_put_back.h"
 #include "support/process_runner.h"
+#include "tests/common/recording_runner.h"
 #include "tests/common/workspace.h"
 
 namespace keldan {
@@ -13,13 +14,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct RecordingRunner {
-  ProcessRunner runner;
-  Strings started;
-  RecordingRunner() {
-    runner.setObserver([this](const ProcessRecord& r) { started.push_back(r.command); });
-  }
-};
+using testkit::RecordingRunner;
 
 TEST(Restore, ParkedTreesGoBackBeforeBootmgrReturnsToAxpe) {
   testkit::TempWorkspace ws;

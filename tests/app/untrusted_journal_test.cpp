@@ -17,6 +17,7 @@
 #include "support/journal.h"
 #include "support/journal_text.h"
 #include "support/process_runner.h"
+#include "tests/common/recording_runner.h"
 #include "tests/common/workspace.h"
 
 namespace keldan {
@@ -28,13 +29,7 @@ using State = JournalPlace::State;
 using testkit::compareSnapshots;
 using testkit::snapshotTree;
 
-struct RecordingRunner {
-  ProcessRunner runner;
-  Strings started;
-  RecordingRunner() {
-    runner.setObserver([this](const ProcessRecord& r) { started.push_back(r.command); });
-  }
-};
+using testkit::RecordingRunner;
 
 const char kPlantedRun[] = "feedfacefeedfacefeedfacefeedface";
 

@@ -9,6 +9,7 @@
 #include "support/core_put_backs.h"
 #include "support/parked_put_back.h"
 #include "support/process_runner.h"
+#include "tests/common/recording_runner.h"
 #include "tests/common/workspace.h"
 
 namespace keldan {
@@ -16,13 +17,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct RecordingRunner {
-  ProcessRunner runner;
-  Strings started;
-  RecordingRunner() {
-    runner.setObserver([this](const ProcessRecord& r) { started.push_back(r.command); });
-  }
-};
+using testkit::RecordingRunner;
 
 // The restore with the 2003 PE's put-backs handed in, as the program hands them in at its start.
 class Pe03PutBack : public ::testing::Test {
